@@ -14,6 +14,7 @@ step ctest --test-dir build --output-on-failure -j "$JOBS"
 
 echo "== end to end: the real program on a virtual X display, and what make install puts where"
 step bash tests/e2e/e2e.sh
+step bash tests/desktop/run.sh
 step bash packaging/check_install.sh
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
