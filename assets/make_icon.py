@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 """Draws the program icon: a small satellite in grey line drawing on the left and the letters
-"GPS" in dark grey on the right, on a transparent background, 48 x 48 pixels with alpha.
+"GPS" in dark grey on the right, on a transparent background.
 
-The window system scales it to 32 x 32 and 16 x 16, so the strokes are kept thick enough to
-survive that. The PNG is written chunk by chunk here (IHDR, IDAT, IEND) so that the bytes do not
-depend on Pillow's encoder settings.
+Dark grey alone vanishes on a dark panel or menu, so every stroke and letter stands on a thin
+light halo: on a light panel the halo melts into the panel, on a dark one it outlines the
+artwork. The picture is laid out on a 48-unit square and drawn at any pixel size, at eight times
+the size and then reduced, for smooth edges.
 
-Usage: /usr/bin/python3 assets/make_icon.py [output.png]
+Without arguments the script writes the 48 x 48 icon built into the program (assets/embed) and
+the other sizes a desktop menu asks for (packaging/icons: 16, 32 and 256 px; the menu's 48 px
+icon is the built-in one). The PNGs are written chunk by chunk here (IHDR, IDAT, IEND) so that
+the bytes do not depend on Pillow's encoder settings.
+
+Usage: /usr/bin/python3 assets/make_icon.py              (every size, in place)
+       /usr/bin/python3 assets/make_icon.py SIZE OUT.png (one size)
 """
 import math
 import os
@@ -14,46 +21,64 @@ import struct
 import sys
 import zlib
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-SIZE = 48
-SCALE = 8  # the satellite is drawn at eight times the size and reduced, for smooth edges
+UNITS = 48          # the layout grid: the artwork is laid out as if 48 px wide
+SCALE = 8           # drawn at eight times the pixel size and reduced
+MENU_SIZES = (16, 32, 256)
 
-SATELLITE_GREY = (112, 118, 126, 255)
-LETTER_GREY = (58, 62, 68, 255)
-LETTER_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+SATELLITE_GREY = (112, 118, 126)
+LETTER_GREY = (58, 62, 68)
+HALO = (244, 246, 248)
+HALO_WIDTH = 1.4    # units around every stroke and letter
+LETTER_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
+
+# Where things stand, in units: the satellite's centre, its size against its own drawing below
+# and its tilt (degrees, panels from lower left to upper right); the letters' font size, right
+# edge and baseline, which put the middle of the capitals level with the satellite's centre.
+SAT_X, SAT_Y, SAT_SIZE, TURN = 10.5, 24.0, 1.05, -60.0
+FONT_SIZE, TEXT_RIGHT, BASELINE = 12.0, 46.6, 29.0
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def satellite():
-    """The satellite, tilted 45 degrees: a body, two solar panels with a cell line each, a dish
-    and two signal arcs, all as strokes of one grey."""
-    big = SIZE * SCALE
-    image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
-    draw = ImageDraw.Draw(image)
-    cx, cy = 15.0, 15.0
-    width = round(1.9 * SCALE)
-    turn = math.radians(-45)
+class Canvas:
+    """A coverage mask of the artwork in one colour, at SCALE times the pixel size."""
+
+    def __init__(self, size):
+        self.k = size * SCALE / UNITS  # mask pixels per unit
+        self.mask = Image.new("L", (size * SCALE, size * SCALE), 0)
+        self.draw = ImageDraw.Draw(self.mask)
+
+
+def satellite(canvas):
+    """The satellite, tilted, in the left part of the square: a body, two solar panels with a
+    cell line each, a dish and two signal arcs towards the letters, all strokes of one width."""
+    k, draw = canvas.k, canvas.draw
+    cx, cy, size = SAT_X, SAT_Y, SAT_SIZE
+    width = round(1.8 * k)
+    turn = math.radians(TURN)
 
     def point(u, v):
-        # The satellite's own axes: panels along u, the dish along v. Turned by 45 degrees so the
-        # panels run from lower left to upper right and the dish looks down to the right.
-        return ((cx + u * math.cos(turn) - v * math.sin(turn)) * SCALE,
-                (cy + u * math.sin(turn) + v * math.cos(turn)) * SCALE)
+        # The satellite's own axes: panels along u, the dish along v. Turned so that the panels
+        # run steeply from lower left to upper right and the dish looks to the letters.
+        u, v = u * size, v * size
+        return ((cx + u * math.cos(turn) - v * math.sin(turn)) * k,
+                (cy + u * math.sin(turn) + v * math.cos(turn)) * k)
 
     def outline(u0, v0, u1, v1):
         corners = [point(u0, v0), point(u1, v0), point(u1, v1), point(u0, v1)]
-        draw.line(corners + [corners[0]], fill=SATELLITE_GREY, width=width, joint="curve")
+        draw.line(corners + [corners[0]], fill=255, width=width, joint="curve")
 
     def segment(a, b):
-        draw.line([point(*a), point(*b)], fill=SATELLITE_GREY, width=width)
+        draw.line([point(*a), point(*b)], fill=255, width=width)
 
     def arc(v, radius, spread):
         # An arc about the point (0, v), opening in the +v direction.
         x, y = point(0, v)
-        r = radius * SCALE
+        r = radius * size * k
         facing = math.degrees(turn) + 90
-        draw.arc([x - r, y - r, x + r, y + r], facing - spread, facing + spread,
-                 fill=SATELLITE_GREY, width=width)
+        draw.arc([x - r, y - r, x + r, y + r], facing - spread, facing + spread, fill=255,
+                 width=width)
 
     outline(-3.8, -3.8, 3.8, 3.8)
     for side in (-1, 1):
@@ -64,19 +89,39 @@ def satellite():
     segment((0, 3.8), (0, 6.5))
     arc(4.5, 4.0, 60)
     arc(4.5, 8.5, 45)
-    return image.reduce(SCALE)
 
 
-def letters(image):
-    draw = ImageDraw.Draw(image)
-    face = ImageFont.truetype(LETTER_FONT, 18)
-    draw.text((46.5, 45.5), "GPS", font=face, fill=LETTER_GREY, anchor="rs")
+def letters(canvas):
+    """"GPS" on the right, level with the satellite, a halo's width in from the right edge."""
+    face = ImageFont.truetype(LETTER_FONT, round(FONT_SIZE * canvas.k))
+    canvas.draw.text((TEXT_RIGHT * canvas.k, BASELINE * canvas.k), "GPS", font=face, fill=255,
+                     anchor="rs")
 
 
-def render():
-    image = satellite()
-    letters(image)
-    return image
+def halo(masks, k):
+    """The union of the masks, grown by HALO_WIDTH units."""
+    union = masks[0]
+    for m in masks[1:]:
+        union = Image.composite(m, union, m)
+    grow = 2 * round(HALO_WIDTH * k) + 1
+    grown = union.filter(ImageFilter.MaxFilter(grow)).point(lambda v: 255 if v else 0)
+    # Fill the holes too (inside the body and the panels): whatever the outside cannot reach.
+    ImageDraw.floodfill(grown, (0, 0), 128)
+    return grown.point(lambda v: 0 if v == 128 else 255)
+
+
+def render(size):
+    sat, text = Canvas(size), Canvas(size)
+    satellite(sat)
+    letters(text)
+    big = size * SCALE
+    image = Image.new("RGBA", (big, big), HALO + (0,))
+    image.paste(HALO + (255,), (0, 0), halo([sat.mask, text.mask], sat.k))
+    # The letters go on last: where an arc comes close to them, they stay whole.
+    image.paste(SATELLITE_GREY + (255,), (0, 0), sat.mask)
+    image.paste(LETTER_GREY + (255,), (0, 0), text.mask)
+    # Averaging premultiplied colours keeps the halo's edge from darkening the reduced pixels.
+    return image.convert("RGBa").reduce(SCALE).convert("RGBA")
 
 
 def chunk(kind, data):
@@ -84,21 +129,31 @@ def chunk(kind, data):
 
 
 def png_bytes(image):
+    size = image.width
     rgba = image.tobytes()
-    stride = SIZE * 4
-    raw = b"".join(b"\x00" + rgba[y * stride:(y + 1) * stride] for y in range(SIZE))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    stride = size * 4
+    raw = b"".join(b"\x00" + rgba[y * stride:(y + 1) * stride] for y in range(size))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "embed",
-                                                                "icon.png")
-    data = png_bytes(render())
+def write(size, out):
+    data = png_bytes(render(size))
     with open(out, "wb") as f:
         f.write(data)
-    print("%s: %d bytes" % (out, len(data)))
+    print("%s: %d x %d, %d bytes" % (out, size, size, len(data)))
+
+
+def main():
+    if len(sys.argv) == 3:
+        write(int(sys.argv[1]), sys.argv[2])
+        return
+    write(UNITS, os.path.join(HERE, "embed", "icon.png"))
+    icons = os.path.normpath(os.path.join(HERE, "..", "packaging", "icons"))
+    os.makedirs(icons, exist_ok=True)
+    for size in MENU_SIZES:
+        write(size, os.path.join(icons, "quillmark-%d.png" % size))
 
 
 if __name__ == "__main__":
