@@ -1,11 +1,12 @@
 # The front door. Every target installs what is missing first, so a fresh machine needs only `make test`.
-.PHONY: all deps build test test-unit test-asan test-e2e run bench fuzz install clean
+.PHONY: all deps build test test-unit test-asan test-e2e run bench fuzz install package clean
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake ninja-build pkg-config g++ clang libclang-rt-14-dev libpng-dev zlib1g-dev \
   libfreetype-dev libfontconfig-dev libsdl2-dev fonts-wqy-zenhei libgtest-dev libbenchmark-dev \
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox \
+  dpkg-dev file lintian desktop-file-utils appstream
 
 all: build
 
@@ -34,6 +35,10 @@ fuzz: deps
 
 install: build
 	cmake --install build --prefix $(PREFIX)
+
+# The Debian package of the release build: build/quillmark_<version>_<arch>.deb.
+package: build
+	bash packaging/build_deb.sh build
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

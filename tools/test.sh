@@ -16,6 +16,7 @@ echo "== end to end: the real program on a virtual X display, and what make inst
 step bash tests/e2e/e2e.sh
 step bash tests/desktop/run.sh
 step bash packaging/check_install.sh
+step bash packaging/check_package.sh
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
