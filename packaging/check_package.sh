@@ -119,6 +119,7 @@ check "one stamping saves the 574,710-byte BMP inside the private HOME" \
   test "$(head -c 2 "$saved" 2>/dev/null)/$(stat -c %s "$saved" 2>/dev/null)" = "BM/574710"
 stop_program
 check "Esc ends the installed program with exit code 0" test "$QM_EXIT" = 0
+[ "$QM_EXIT" = 0 ] || sed 's/^/  | /' "$work/program.log"
 qm_stop_wm
 "$root/tools/xvfb.sh" stop "$QUILL_XVFB_PID"
 QUILL_XVFB_PID=
