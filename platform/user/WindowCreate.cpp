@@ -109,6 +109,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   }
   HWND hwnd = reinterpret_cast<HWND>(u.windows.Add(std::move(win)));
   Window* w = Win(hwnd);
+  if (!w) return nullptr;  // the window table is full
   w->hwnd = hwnd;
   auto& siblings = Siblings(w);
   siblings.insert(siblings.begin(), hwnd);  // a new window starts at the top of its siblings
