@@ -6,7 +6,7 @@
 
 #include "app/FatalError.h"
 #include "quill/layer.h"
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 #include "support/QuillmarkFixture.h"
 #include "ui/ControlNames.h"
 
@@ -240,6 +240,7 @@ void AllocateUnderALowLimit() {
   quill::SetDriver(std::make_unique<NoDisplayDriver>(true));
   rlimit limit{512u << 20, 512u << 20};
   setrlimit(RLIMIT_AS, &limit);
+  RecordProcessHeap(&FatalError);  // as the program's start-up does
   AllocBlock(size_t{1} << 30);
 }
 
