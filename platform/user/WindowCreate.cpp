@@ -142,7 +142,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return FALSE;
   if (w->destroying) return TRUE;  // already on its way out (a WM_DESTROY handler asked again)
   w->destroying = true;
