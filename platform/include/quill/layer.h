@@ -11,7 +11,8 @@ namespace quill {
 class Driver;
 
 // Installs the driver the layer talks to, before any window is made. Nothing is chosen by default:
-// the program installs the SDL driver, tests and benchmarks install the headless one.
+// the program installs the SDL driver, tests and benchmarks install the headless one. It changes
+// nothing else in the process (the process heap's allocator settings are made by GetProcessHeap).
 void SetDriver(std::unique_ptr<Driver> driver);
 Driver* GetDriver();
 
