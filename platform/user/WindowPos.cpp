@@ -53,7 +53,7 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
   const bool wasVisible = IsVisibleChain(w);
   RECT newRect = oldRect;
   // Added in 64 bits and held to the int range, so extreme places and sizes cannot overflow.
-  auto held = [](int64_t v) { return static_cast<LONG>(std::min<int64_t>(v, INT32_MAX)); };
+  auto held = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   if (!(flags & SWP_NOMOVE))
     newRect = RECT{wp.x, wp.y, held(int64_t{wp.x} + (oldRect.right - oldRect.left)),
                    held(int64_t{wp.y} + (oldRect.bottom - oldRect.top))};
@@ -72,7 +72,8 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
     RECT r = newRect;
     SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
     if (!(w = Win(hwnd))) return FALSE;
-    w->client = RectOffset(r, -newRect.left, -newRect.top);
+    w->client = RECT{held(int64_t{r.left} - newRect.left), held(int64_t{r.top} - newRect.top),
+                     held(int64_t{r.right} - newRect.left), held(int64_t{r.bottom} - newRect.top)};
     if (w->surface) w->surface->Resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
   }
   const bool isVisible = IsVisibleChain(w);
