@@ -6,7 +6,8 @@
 #include "app/FatalError.h"
 #include "app/Keyboard.h"
 #include "app/MainWindow.h"
-#include "app/SharedHeap.h"
+#include "app/ShellControls.h"
+#include "base/SharedHeap.h"
 #include "stamping/Handlers.h"
 
 ShellState& Shell() {
@@ -14,13 +15,28 @@ ShellState& Shell() {
   return state;
 }
 
+namespace {
+
+// The controls' events arrive here and go on to the handler bound to them.
+class ShellEvents final : public ControlEvents {
+ public:
+  void RaiseEvent(Control& control, EventKind event) override { ::RaiseEvent(&control, event); }
+};
+
+ControlEvents& Events() {
+  static ShellEvents events;
+  return events;
+}
+
+}  // namespace
+
 // [SECTION] Start-up
 
 int RunProgram(DefinitionSource source) {
   ShellState& shell = Shell();
   shell = ShellState{};
   shell.mainThread = GetCurrentThreadId();
-  RecordProcessHeap();
+  RecordProcessHeap(&FatalError);
 
   const WindowDefinition* definition = source ? source() : nullptr;
   if (!definition) FatalError("\xD4\xD8\xC8\xEB\xB4\xB0\xBF\xDA\xC4\xA3\xB0\xE5\xCA\xFD\xBE\xDD\xB6\xCE\xB3\xF6\xB4\xED!");  // 载入窗口模板数据段出错!
@@ -73,7 +89,7 @@ bool LoadWindow(const WindowDefinition& definition) {
 
   // 3. The controls, hidden, in creation order.
   for (const ControlDefinition& cd : definition.controls) {
-    std::unique_ptr<Control> control = MakeControl(cd);
+    std::unique_ptr<Control> control = MakeControl(cd, Events());
     if (!control || !control->Create(window)) {
       ReleaseWindow(record);
       return false;
@@ -114,12 +130,15 @@ bool LoadWindow(const WindowDefinition& definition) {
 // [SECTION] Dispatch
 
 int RunMessageLoop() {
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  MSG msg{};
+  BOOL got;
+  while ((got = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
     if (PreTranslateKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  // -1: the queue itself failed and no quit request was taken; that is no clean end.
+  if (got < 0) return -1;
   return static_cast<int>(msg.wParam);
 }
 
@@ -130,7 +149,7 @@ void RaiseEvent(Control* control, EventKind event) {
       control ? control->Definition().bindings : shell.main.definition->bindings;
   for (const EventBinding& binding : bindings) {
     if (binding.event != event) continue;
-    if (Handler handler = FindHandler(binding.handler)) handler();
+    if (Handler handler = FindHandler(binding.handler)) handler(Controls());
     return;
   }
 }

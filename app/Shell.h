@@ -39,7 +39,8 @@ int RunProgram(DefinitionSource source = &MainWindowDefinition);
 // Builds and shows the window. False when it cannot be built (whatever was built is released).
 bool LoadWindow(const WindowDefinition& definition);
 
-// Runs until a quit request is taken from the queue; returns its exit code.
+// Runs until a quit request is taken from the queue; returns its exit code, or -1 when the queue
+// fails (GetMessageA answers -1) before any quit request arrives.
 int RunMessageLoop();
 
 // Runs the handler bound to the control's event (or the window's, for a null control).

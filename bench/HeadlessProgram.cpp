@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
 #include "quill/headless.h"

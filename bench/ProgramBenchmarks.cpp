@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "HeadlessProgram.h"
-#include "app/ControlAccess.h"
+#include "app/ShellControls.h"
 #include "stamping/Handlers.h"
 #include "ui/ControlNames.h"
 
@@ -66,7 +66,7 @@ void BM_Preview(benchmark::State& state) {
   size_t before = HeapInUse();
   for (auto _ : state) {
     auto t0 = Clock::now();
-    OnPreviewClick();
+    OnPreviewClick(Controls());
     auto t1 = Clock::now();
     PumpProgram();
     state.SetIterationTime(Seconds(t0, t1));
@@ -84,14 +84,14 @@ BENCHMARK(BM_Preview)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_Save(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
-  OnPreviewClick();
+  OnPreviewClick(Controls());
   PumpProgram();
-  HWND nameBox = ControlWindow(names::kEditBox3);
+  HWND nameBox = Controls().ControlWindow(names::kEditBox3);
   SetWindowTextA(nameBox, "save");
   std::string saved = program.Drive() + "/Users/Administrator/Desktop/save.jpg";
   for (auto _ : state) {
     auto t0 = Clock::now();
-    OnSaveClick();
+    OnSaveClick(Controls());
     auto t1 = Clock::now();
     std::remove(saved.c_str());
     state.SetIterationTime(Seconds(t0, t1));
@@ -105,9 +105,9 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_SaveOverwrite(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
-  OnPreviewClick();
+  OnPreviewClick(Controls());
   PumpProgram();
-  for (auto _ : state) OnSaveClick();
+  for (auto _ : state) OnSaveClick(Controls());
   ReportMemory(state);
 }
 BENCHMARK(BM_SaveOverwrite)->Unit(benchmark::kMicrosecond);
@@ -116,7 +116,7 @@ BENCHMARK(BM_SaveOverwrite)->Unit(benchmark::kMicrosecond);
 void BM_PaintPicture(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
-  HWND picture = ControlWindow(names::kPicBox1);
+  HWND picture = Controls().ControlWindow(names::kPicBox1);
   for (auto _ : state) {
     auto t0 = Clock::now();
     RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -136,7 +136,7 @@ void BM_LabelWrite(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    WriteControlText(names::kTransLabel1, texts[n++ & 1]);
+    Controls().WriteControlText(names::kTransLabel1, texts[n++ & 1]);
     auto t1 = Clock::now();
     PumpProgram();
     state.SetIterationTime(Seconds(t0, t1));

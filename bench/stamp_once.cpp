@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "app/ControlAccess.h"
-#include "app/SharedHeap.h"
+#include "app/ShellControls.h"
+#include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
 #include "quill/headless.h"
@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
   quill::PumpUntilIdle();
 
   // What the user types, then the two clicks.
-  SetWindowTextA(ControlWindow(names::kEditBox1), longitude);
-  SetWindowTextA(ControlWindow(names::kEditBox2), latitude);
-  SetWindowTextA(ControlWindow(names::kEditBox3), baseName);
-  OnPreviewClick();
-  OnSaveClick();
+  SetWindowTextA(Controls().ControlWindow(names::kEditBox1), longitude);
+  SetWindowTextA(Controls().ControlWindow(names::kEditBox2), latitude);
+  SetWindowTextA(Controls().ControlWindow(names::kEditBox3), baseName);
+  OnPreviewClick(Controls());
+  OnSaveClick(Controls());
 
   ShutDown(0);
   std::error_code ec;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/SharedHeap.h"
-#include "capture/BmpLayout.h"
+#include "base/SharedHeap.h"
+#include "base/BmpLayout.h"
 
 namespace {
 

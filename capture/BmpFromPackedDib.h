@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/ImageBytes.h"
+#include "base/ImageBytes.h"
 
 // The BMP file bytes, or empty bytes when the block is not a packed bitmap that can be serialised
 // safely (shorter than an info header, a header size below 40 or beyond the block, a colour table

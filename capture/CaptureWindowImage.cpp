@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 #include "capture/BmpFromPackedDib.h"
-#include "capture/BmpLayout.h"
+#include "base/BmpLayout.h"
 
 namespace {
 

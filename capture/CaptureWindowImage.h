@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "ui/ImageBytes.h"
+#include "base/ImageBytes.h"
 
 // The current on-screen image of the window's whole rectangle (frame included), never scaled;
 // empty when nothing could be captured.

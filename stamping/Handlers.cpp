@@ -2,38 +2,37 @@
 
 #include <cstring>
 
-#include "app/ControlAccess.h"
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 #include "capture/CaptureWindowImage.h"
 #include "stamping/JoinTexts.h"
 #include "stamping/WriteBytesToFile.h"
 #include "ui/ControlNames.h"
 
-void OnMainWindowCreated() {}
+void OnMainWindowCreated(ControlAccess&) {}
 
-void OnPreviewClick() {
-  char* longitude = ReadControlText(names::kEditBox1);
-  WriteControlText(names::kTransLabel1, longitude);
+void OnPreviewClick(ControlAccess& controls) {
+  char* longitude = controls.ReadControlText(names::kEditBox1);
+  controls.WriteControlText(names::kTransLabel1, longitude);
   FreeBlock(longitude);
 
-  char* latitude = ReadControlText(names::kEditBox2);
-  WriteControlText(names::kTransLabel2, latitude);
+  char* latitude = controls.ReadControlText(names::kEditBox2);
+  controls.WriteControlText(names::kTransLabel2, latitude);
   FreeBlock(latitude);
 
   // Both writes have repainted the picture and the texts; the capture reads them back as shown.
-  HWND picture = ControlWindow(names::kPicBox1);
+  HWND picture = controls.ControlWindow(names::kPicBox1);
   ImageBytes image = CaptureWindowImage(picture);
-  WritePicture(names::kPicBox2, image);
+  controls.WritePicture(names::kPicBox2, image);
   image.Release();
 }
 
-void OnSaveClick() {
-  char* baseName = ReadControlText(names::kEditBox3);
+void OnSaveClick(ControlAccess& controls) {
+  char* baseName = controls.ReadControlText(names::kEditBox3);
   const char* parts[] = {"C:\\Users\\Administrator\\Desktop\\", baseName, ".jpg"};
   char* path = JoinTexts(3, parts);
   FreeBlock(baseName);
 
-  ImageBytes picture = ReadPicture(names::kPicBox2);
+  ImageBytes picture = controls.ReadPicture(names::kPicBox2);
   // Without a kept image there is nothing to save: writing the empty block would cut an image
   // saved earlier under this name to nothing.
   if (!picture.Empty()) {
@@ -45,16 +44,16 @@ void OnSaveClick() {
   picture.Release();
 }
 
-void OnPrecision5Click() {
-  WriteMaxLength(names::kEditBox1, 8);
-  WriteMaxLength(names::kEditBox2, 9);
-  RefreshWindow(MainWindowHandle());
+void OnPrecision5Click(ControlAccess& controls) {
+  controls.WriteMaxLength(names::kEditBox1, 8);
+  controls.WriteMaxLength(names::kEditBox2, 9);
+  controls.RefreshWindow(controls.MainWindowHandle());
 }
 
-void OnPrecision6Click() {
-  WriteMaxLength(names::kEditBox1, 9);
-  WriteMaxLength(names::kEditBox2, 10);
-  RefreshWindow(MainWindowHandle());
+void OnPrecision6Click(ControlAccess& controls) {
+  controls.WriteMaxLength(names::kEditBox1, 9);
+  controls.WriteMaxLength(names::kEditBox2, 10);
+  controls.RefreshWindow(controls.MainWindowHandle());
 }
 
 Handler FindHandler(const char* name) {

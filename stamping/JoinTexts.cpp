@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 
 char* JoinTexts(int count, const char* const* texts) {
   if (!texts) count = 0;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "ui/ImageBytes.h"
+#include "base/ImageBytes.h"
 
 // True when the file was opened, every block written in full, and the file closed. The file is
 // opened for writing only, shared with nobody, created always. An empty or null name fails at

@@ -9,6 +9,9 @@ trap 'rm -f "$log"' EXIT
 # Every step's output also goes to $log, so the closing line can add up what passed.
 step() { "$@" 2>&1 | tee -a "$log"; }
 
+echo "== the include graph between folders: the product's must be one-way (the layer's is printed)"
+step python3 tools/depgraph.py
+
 echo "== tests (release build)"
 step ctest --test-dir build --output-on-failure -j "$JOBS"
 

@@ -5,8 +5,7 @@
 
 class Button : public Control {
  public:
-  explicit Button(const ControlDefinition& definition) : Control(definition) {}
-  ~Button() override;
+  Button(const ControlDefinition& definition, ControlEvents& events) : Control(definition, &events) {}
   bool Create(HWND parent) override;
   bool CanTakeFocus() const override { return true; }
   void OnNotify(WORD code) override;

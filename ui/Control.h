@@ -1,22 +1,31 @@
 // A control of the main window: one ControlDefinition made live. Each kind applies its own
 // settings while it is created and answers the notifications its window sends to the parent.
+//
+// The base owns the link between the control and its window. The window may be destroyed first
+// (its parent goes, or a handler ends it): the base hears WM_NCDESTROY and drops the handle then,
+// once, so no control ever calls the window system with the handle of a window that is gone. A
+// control destroyed while its window still exists destroys the window.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 
+#include "ui/ControlEvents.h"
 #include "ui/WindowDefinition.h"
 
 class Control {
  public:
-  explicit Control(const ControlDefinition& definition) : definition_(definition) {}
-  virtual ~Control() = default;
+  // `events` receives the control's events; kinds that raise none may be given nullptr.
+  explicit Control(const ControlDefinition& definition, ControlEvents* events = nullptr)
+      : definition_(definition), events_(events) {}
+  virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
   const ControlDefinition& Definition() const { return definition_; }
   const char* Name() const { return definition_.name; }
+  // The control's window; nullptr before Create and once the window is destroyed.
   HWND Window() const { return hwnd_; }
 
   // Creates the control's window, hidden, as a child of `parent` at its stored place.
@@ -36,13 +45,48 @@ class Control {
   virtual char* ReadText() const;
   virtual void WriteText(const char* text);
 
+  // A tracked reference to a control, for code that calls out (a send, a window procedure) and
+  // must know afterwards whether the control survived the call.
+  class Tracker {
+   public:
+    explicit Tracker(const Control& control) : alive_(control.alive_) {}
+    bool Alive() const { return *alive_; }
+
+   private:
+    std::shared_ptr<const bool> alive_;
+  };
+
+  // The window procedure's way back to the control of a window of the program's own classes:
+  // stores the control given to CreateWindowExA on WM_NCCREATE, and on WM_NCDESTROY unlinks the
+  // control and answers nullptr, so the procedure treats that last message as any window would.
+  static Control* FromWindow(HWND hwnd, UINT message, LPARAM lParam);
+
  protected:
+  // Puts the control in front of a platform control's own window procedure (EDIT, BUTTON): every
+  // message then reaches OnSubclassedMessage first.
+  void Subclass();
+  // A message for a subclassed window; the default hands it to the platform's procedure.
+  virtual LRESULT OnSubclassedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT CallPlatformProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) const;
+
+  // Raises an event through the interface the control was given.
+  void Raise(EventKind event);
+
   HWND hwnd_ = nullptr;
   const ControlDefinition& definition_;
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Undoes the link between the control and its window and forgets the handle.
+  void Unlink();
+
+  ControlEvents* events_;
+  WNDPROC platformProc_ = nullptr;  // the platform's procedure, for subclassed windows
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Makes the control object of a definition's kind.
-std::unique_ptr<Control> MakeControl(const ControlDefinition& definition);
+// Makes the control object of a definition's kind; its events go to `events`.
+std::unique_ptr<Control> MakeControl(const ControlDefinition& definition, ControlEvents& events);
 
 // The system's button-face colour when `colour` is the special value, else `colour`.
 COLORREF ResolveColour(COLORREF colour);

@@ -1,12 +1,9 @@
 #include "ui/EditBox.h"
 
-#include "ui/WindowClass.h"
-
 EditBox::EditBox(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<EditBoxSettings>(definition.settings)) {}
 
 EditBox::~EditBox() {
-  if (hwnd_) DestroyWindow(hwnd_);
   if (background_) DeleteObject(background_);
 }
 
@@ -19,7 +16,7 @@ bool EditBox::Create(HWND parent) {
   hwnd_ = CreateWindowExA(exStyle, WC_EDITA, definition_.text, style, definition_.left, definition_.top,
                           definition_.width, definition_.height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!hwnd_) return false;
-  platformProc_ = SubclassControl(hwnd_, this, &EditBox::SubclassProc);
+  Subclass();
 
   background_ = CreateSolidBrush(settings_.backColour);
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
@@ -56,16 +53,8 @@ bool EditBox::AcceptsTypedChar(InputMode mode, unsigned code) {
   return code == '-' || code == '.' || (code >= '0' && code <= '9');
 }
 
-LRESULT CALLBACK EditBox::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<EditBox*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+LRESULT EditBox::OnSubclassedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // Characters the mode refuses are dropped silently, before the edit control sees them.
-  if (message == WM_CHAR && !AcceptsTypedChar(self->settings_.inputMode, static_cast<unsigned>(wParam & 0xFF)))
-    return 0;
-  WNDPROC platform = self->platformProc_;
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(platform));
-    self->hwnd_ = nullptr;
-  }
-  return CallWindowProcA(platform, hwnd, message, wParam, lParam);
+  if (message == WM_CHAR && !AcceptsTypedChar(settings_.inputMode, static_cast<unsigned>(wParam & 0xFF))) return 0;
+  return CallPlatformProc(hwnd, message, wParam, lParam);
 }

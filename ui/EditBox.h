@@ -22,10 +22,9 @@ class EditBox : public Control {
   static bool AcceptsTypedChar(InputMode mode, unsigned code);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnSubclassedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   const EditBoxSettings& settings_;
   int32_t maxLength_ = 0;
   HBRUSH background_ = nullptr;
-  WNDPROC platformProc_ = nullptr;
 };

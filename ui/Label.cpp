@@ -6,7 +6,6 @@ Label::Label(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<LabelSettings>(definition.settings)) {}
 
 Label::~Label() {
-  if (hwnd_) DestroyWindow(hwnd_);
   if (background_) DeleteObject(background_);
 }
 

@@ -4,14 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "capture/BmpLayout.h"
+#include "base/BmpLayout.h"
 #include "ui/WindowClass.h"
 
 PicBox::PicBox(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<PicBoxSettings>(definition.settings)) {}
 
 PicBox::~PicBox() {
-  if (hwnd_) DestroyWindow(hwnd_);
   if (backgroundBrush_) DeleteObject(backgroundBrush_);
 }
 

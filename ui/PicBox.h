@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ui/Control.h"
-#include "ui/ImageBytes.h"
+#include "base/ImageBytes.h"
 #include "ui/PictureDecoder.h"
 
 class PicBox : public Control {

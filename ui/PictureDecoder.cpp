@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "capture/BmpLayout.h"
+#include "base/BmpLayout.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 class RadioBox : public Control {
  public:
-  explicit RadioBox(const ControlDefinition& definition);
+  RadioBox(const ControlDefinition& definition, ControlEvents& events);
   ~RadioBox() override;
   bool Create(HWND parent) override;
   bool CanTakeFocus() const override { return true; }
@@ -16,10 +16,9 @@ class RadioBox : public Control {
   HBRUSH OnControlColour(HDC dc) override;
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnSubclassedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   const RadioBoxSettings& settings_;
   HBRUSH background_ = nullptr;
-  WNDPROC platformProc_ = nullptr;
   int focusChanges_ = 0;  // > 0 while the platform handles the focus arriving or leaving
 };

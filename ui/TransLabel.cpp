@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 #include "ui/WindowClass.h"
 
 namespace {
@@ -22,10 +22,6 @@ void ListVisibleDescendants(HWND parent, std::vector<HWND>& out) {
 
 TransLabel::TransLabel(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<TransLabelSettings>(definition.settings)), text_(definition.text) {}
-
-TransLabel::~TransLabel() {
-  if (hwnd_) DestroyWindow(hwnd_);
-}
 
 bool TransLabel::Create(HWND parent) {
   const char* cls = RegisterControlClass("QuillmarkTransLabel", &TransLabel::WindowProc,

@@ -10,7 +10,6 @@
 class TransLabel : public Control {
  public:
   explicit TransLabel(const ControlDefinition& definition);
-  ~TransLabel() override;
   bool Create(HWND parent) override;
 
   char* ReadText() const override;

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/ControlAccess.h"
-#include "app/SharedHeap.h"
+#include "app/ShellControls.h"
+#include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "capture/CaptureWindowImage.h"
 #include "quill/headless.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   RecordProcessHeap();
   if (!LoadWindow(*MainWindowDefinition())) return 1;
   quill::PumpUntilIdle();
-  ImageBytes bmp = CaptureWindowImage(ControlWindow(names::kButton2));
+  ImageBytes bmp = CaptureWindowImage(Controls().ControlWindow(names::kButton2));
   FILE* out = std::fopen(argv[1], "wb");
   bool ok = out && !bmp.Empty() && std::fwrite(bmp.Data(), 1, bmp.Size(), out) == bmp.Size();
   if (out) std::fclose(out);

@@ -1,9 +1,18 @@
 // Handle tables: every object the layer hands out behind a handle lives here, owned by the table.
 // A handle encodes a kind tag, a slot index and a generation, so a stale or foreign handle is
 // recognised at the boundary and the call fails instead of touching freed memory.
+//
+// A stale handle must never name a live object again, or a program that keeps one by mistake
+// would paint into another window's DC or delete another program part's brush. Three things see
+// to that: the generation is 24 bits wide; a freed slot goes to the back of the free list, so it
+// is reused only after every other free slot (first in, first out); and a slot whose generation
+// has run out is retired for good instead of starting again at one. The index has a field of its
+// own that Add checks against the table's capacity, so a large index can never spill into the
+// generation or the kind.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -21,17 +30,26 @@ enum class HandleKind : uint32_t {
 template <class T>
 class HandleTable {
  public:
-  explicit HandleTable(HandleKind kind) : kind_(kind) {}
+  static constexpr uint32_t kIndexBits = 24, kGenBits = 24;
+  static constexpr uint32_t kMaxSlots = (1u << kIndexBits) - 1;  // index + 1 must fit its field
 
-  // Takes ownership of obj and returns its handle value (never 0).
+  // `capacity` bounds the number of slots (live, free and retired together); the default is all
+  // the index field can express.
+  explicit HandleTable(HandleKind kind, uint32_t capacity = kMaxSlots)
+      : kind_(kind), capacity_(capacity < kMaxSlots ? capacity : kMaxSlots) {}
+
+  // Takes ownership of obj and returns its handle value; 0 (and obj destroyed) when every slot
+  // the table may have is in use.
   uintptr_t Add(std::unique_ptr<T> obj) {
     uint32_t index;
     if (!free_.empty()) {
-      index = free_.back();
-      free_.pop_back();
-    } else {
+      index = free_.front();
+      free_.pop_front();
+    } else if (slots_.size() < capacity_) {
       index = static_cast<uint32_t>(slots_.size());
       slots_.push_back(Slot{});
+    } else {
+      return 0;
     }
     Slot& s = slots_[index];
     s.obj = std::move(obj);
@@ -49,12 +67,16 @@ class HandleTable {
   // Destroys the object; false when the handle does not name a live object.
   bool Remove(uintptr_t handle) {
     uint32_t index;
-    if (!Decode(handle, &index) || !slots_[index].obj) return false;
+    if (!Decode(handle, &index)) return false;
     // Move out first so a destructor that looks the handle up again finds it gone.
     std::unique_ptr<T> doomed = std::move(slots_[index].obj);
-    slots_[index].generation = (slots_[index].generation + 1) & kGenMask;
-    if (slots_[index].generation == 0) slots_[index].generation = 1;
-    free_.push_back(index);
+    Slot& s = slots_[index];
+    if (s.generation < kGenMask) {
+      ++s.generation;
+      free_.push_back(index);
+    } else {
+      s.generation = 0;  // retired: no handle decodes to generation 0, and the slot is never reused
+    }
     --live_;
     doomed.reset();
     return true;
@@ -76,30 +98,35 @@ class HandleTable {
   }
 
  private:
-  static constexpr uint32_t kIndexBits = 20, kGenBits = 8;
-  static constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1, kGenMask = (1u << kGenBits) - 1;
+  static constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
+  static constexpr uint32_t kGenMask = (1u << kGenBits) - 1;
+  static constexpr uint32_t kKindShift = kIndexBits + kGenBits;
+  static_assert(sizeof(uintptr_t) >= 8, "handles need 64 bits: index, generation and kind");
+
   struct Slot {
     std::unique_ptr<T> obj;
-    uint32_t generation = 1;
+    uint32_t generation = 1;  // 1 .. kGenMask while in use; 0 once retired
   };
 
   uintptr_t Encode(uint32_t index, uint32_t gen) const {
-    return (static_cast<uintptr_t>(kind_) << (kIndexBits + kGenBits)) |
-           (static_cast<uintptr_t>(gen) << kIndexBits) | (index + 1);
+    return (static_cast<uintptr_t>(kind_) << kKindShift) | (static_cast<uintptr_t>(gen) << kIndexBits) |
+           (static_cast<uintptr_t>(index) + 1);
   }
   bool Decode(uintptr_t h, uint32_t* index) const {
-    if (h == 0 || (h >> (kIndexBits + kGenBits)) != static_cast<uintptr_t>(kind_)) return false;
-    uint32_t i = static_cast<uint32_t>(h & kIndexMask);
+    if (h == 0 || (h >> kKindShift) != static_cast<uintptr_t>(kind_)) return false;
+    uint64_t i = h & kIndexMask;
     if (i == 0 || i > slots_.size()) return false;
     uint32_t gen = static_cast<uint32_t>((h >> kIndexBits) & kGenMask);
-    if (slots_[i - 1].generation != gen || !slots_[i - 1].obj) return false;
-    *index = i - 1;
+    const Slot& s = slots_[i - 1];
+    if (gen == 0 || s.generation != gen || !s.obj) return false;
+    *index = static_cast<uint32_t>(i - 1);
     return true;
   }
 
   HandleKind kind_;
+  uint32_t capacity_;
   std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+  std::deque<uint32_t> free_;
   size_t live_ = 0;
 };
 

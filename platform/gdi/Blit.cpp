@@ -45,8 +45,15 @@ void ForEachClipped(Target& t, const RECT& imageRect, Op op) {
   });
 }
 
+// Worked out in 64 bits and held to the int range: the clip cuts the rectangle to the image
+// anyway, and extreme places or sizes (INT_MIN, INT_MAX) must not overflow on the way. A negative
+// size gives a rectangle reaching left or up from (x, y).
 RECT LogicalToImage(const Target& t, int x, int y, int w, int h) {
-  return RECT{x + t.origin.x, y + t.origin.y, x + w + t.origin.x, y + h + t.origin.y};
+  auto held = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  const int64_t left = int64_t{x} + t.origin.x, top = int64_t{y} + t.origin.y;
+  const int64_t right = left + w, bottom = top + h;
+  return RECT{held(std::min(left, right)), held(std::min(top, bottom)), held(std::max(left, right)),
+              held(std::max(top, bottom))};
 }
 
 // [raster operations] -----------------------------------------------------------------------------
@@ -87,8 +94,6 @@ BOOL PatternOp(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     if (!BrushColor(DcOf(hdc)->attr.brush, &c)) return TRUE;
     pat = PixelFromColor(c);
   }
-  if (w < 0) { x += w; w = -w; }
-  if (h < 0) { y += h; h = -h; }
   if (rop == PATCOPY) {
     ForEachClippedRun(t, LogicalToImage(t, x, y, w, h),
                       [&](int, int x0, int x1, uint32_t* row) { std::fill(row + x0, row + x1, pat); });

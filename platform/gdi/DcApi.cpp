@@ -33,7 +33,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) {
-  Dc* dc = DcOf(hdc);
+  Dc* dc = DcArg(hdc);
   if (!dc) return FALSE;
   if (dc->kind == DcKind::Window || dc->kind == DcKind::Paint || dc->kind == DcKind::Screen) {
     ReportMisuse(dc->kind == DcKind::Paint ? "DeleteDC of a BeginPaint DC: call EndPaint"
@@ -113,7 +113,7 @@ int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
 }
 
 int WINAPI SetBkMode(HDC hdc, int mode) {
-  Dc* dc = DcOf(hdc);
+  Dc* dc = DcArg(hdc);
   if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
   return std::exchange(dc->attr.bkMode, mode);
 }
@@ -124,7 +124,7 @@ int WINAPI GetBkMode(HDC hdc) {
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
-  Dc* dc = DcOf(hdc);
+  Dc* dc = DcArg(hdc);
   if (!dc) return CLR_INVALID;
   return std::exchange(dc->attr.bkColor, color & 0x00FFFFFF);
 }
@@ -135,7 +135,7 @@ COLORREF WINAPI GetBkColor(HDC hdc) {
 }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
-  Dc* dc = DcOf(hdc);
+  Dc* dc = DcArg(hdc);
   if (!dc) return CLR_INVALID;
   return std::exchange(dc->attr.textColor, color & 0x00FFFFFF);
 }
@@ -146,7 +146,7 @@ COLORREF WINAPI GetTextColor(HDC hdc) {
 }
 
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
-  Dc* dc = DcOf(hdc);
+  Dc* dc = DcArg(hdc);
   if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return std::exchange(dc->attr.stretchMode, mode);
 }

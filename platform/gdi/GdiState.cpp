@@ -1,5 +1,6 @@
 #include "gdi/GdiState.h"
 
+#include "core/Diagnostics.h"
 #include "core/Layer.h"
 #include "win/user.h"
 
@@ -45,6 +46,18 @@ GdiObject* Obj(HGDIOBJ h, ObjKind kind) {
 }
 
 Dc* DcOf(HDC h) { return G().dcs.Get(reinterpret_cast<uintptr_t>(h)); }
+
+Dc* DcArg(HDC h) {
+  Dc* dc = DcOf(h);
+  if (!dc && h) ReportMisuse("a DC handle that names no DC (released, deleted, or not a DC's)");
+  return dc;
+}
+
+GdiObject* ObjArg(HGDIOBJ h) {
+  GdiObject* o = Obj(h);
+  if (!o && h) ReportMisuse("a GDI object handle that names no object (deleted, or not an object's)");
+  return o;
+}
 
 bool IsSysColorBrushValue(HGDIOBJ h) {
   uintptr_t v = reinterpret_cast<uintptr_t>(h);
@@ -124,6 +137,17 @@ HDC CreateWindowDc(HWND hwnd, bool wholeWindow, DcKind kind, const RectSet* pain
 bool DestroyDc(HDC hdc) {
   Dc* dc = DcOf(hdc);
   if (!dc) return false;
+  // Whatever a program selects into a DC it selects out again (SelectObject hands back the old
+  // object for that) before it gives the DC back; a DC going with a program's object in it means
+  // the restore was forgotten.
+  const DcAttributes& a = dc->attr;
+  for (HGDIOBJ h : {a.brush, a.pen, a.font, a.palette, a.bitmap}) {
+    const GdiObject* o = Obj(h);
+    if (o && !o->stock) {
+      ReportMisuse("a DC given back with a program's object still selected into it: select the old one back");
+      break;
+    }
+  }
   if (GdiObject* bm = Obj(dc->attr.bitmap, ObjKind::Bitmap)) bm->selectedInto = nullptr;
   return G().dcs.Remove(reinterpret_cast<uintptr_t>(hdc));
 }

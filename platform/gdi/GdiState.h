@@ -81,6 +81,10 @@ GdiState& G();
 GdiObject* Obj(HGDIOBJ h);
 GdiObject* Obj(HGDIOBJ h, ObjKind kind);
 Dc* DcOf(HDC h);
+// The same lookups for handles a program passed to a call: one that names no live object of the
+// kind (not null) is also reported as misuse.
+Dc* DcArg(HDC h);
+GdiObject* ObjArg(HGDIOBJ h);
 
 // Brushes given as (HBRUSH)(COLOR_x + 1) name a system colour.
 bool IsSysColorBrushValue(HGDIOBJ h);

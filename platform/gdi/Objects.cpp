@@ -85,17 +85,20 @@ HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ h) {
-  GdiObject* o = Obj(h);
+  GdiObject* o = ObjArg(h);
   if (!o) return FALSE;
   if (o->stock) return TRUE;  // deleting a stock object is harmless and changes nothing
-  if (o->kind == ObjKind::Bitmap && o->selectedInto) return FALSE;
-  // Brushes, pens, fonts and palettes still selected into a DC stay alive, as the platform does.
-  bool selected = false;
+  // Objects still selected into a DC stay alive, as the platform keeps them; the program forgot
+  // to select the old object back first.
+  bool selected = o->kind == ObjKind::Bitmap && o->selectedInto;
   G().dcs.ForEach([&](uintptr_t, const Dc& dc) {
     const DcAttributes& a = dc.attr;
     if (a.brush == h || a.pen == h || a.font == h || a.palette == h) selected = true;
   });
-  if (selected) return FALSE;
+  if (selected) {
+    quill::ReportMisuse("DeleteObject of an object still selected into a DC: select the old one back first");
+    return FALSE;
+  }
   return G().objects.Remove(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
 }
 
@@ -114,7 +117,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
 }
 
 int WINAPI GetObjectA(HGDIOBJ h, int size, LPVOID out) {
-  GdiObject* o = Obj(h);
+  GdiObject* o = ObjArg(h);
   if (!o) return 0;
   switch (o->kind) {
     case ObjKind::Bitmap: {
@@ -142,8 +145,8 @@ int WINAPI GetObjectA(HGDIOBJ h, int size, LPVOID out) {
 }
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
-  Dc* dc = DcOf(hdc);
-  GdiObject* o = Obj(h);
+  Dc* dc = DcArg(hdc);
+  GdiObject* o = ObjArg(h);
   if (!dc || !o) return nullptr;
   DcAttributes& a = dc->attr;
   HGDIOBJ previous = nullptr;

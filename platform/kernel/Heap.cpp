@@ -1,52 +1,86 @@
-// The process heap. Each block carries its size in front of it so HeapSize can answer, and the
-// heap handle is checked, so a foreign handle fails instead of corrupting memory.
+// The process heap. The heap remembers every block it handed out, with its size, so HeapFree and
+// HeapSize can answer for any pointer without reading memory around it: a pointer the heap did
+// not give, or one already freed, fails instead of corrupting memory or reading freed bytes. The
+// heap handle is checked too, so a foreign handle fails.
 #include <cstdlib>
-#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "windows.h"
 
 namespace {
 
-struct alignas(16) BlockHeader {
-  size_t size;
-  size_t magic;
-};
-constexpr size_t kMagic = 0x51484541;  // marks a live block of this heap
 int g_processHeapTag;
 
 HANDLE ProcessHeapHandle() { return &g_processHeapTag; }
 
-BlockHeader* HeaderOf(LPCVOID mem) {
-  return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(mem)) - sizeof(BlockHeader));
+// Blocks are freed on whichever thread lets go of them last (a test thread may release a copy the
+// user-interface thread made), so the record is shared under a lock.
+struct LiveBlocks {
+  std::mutex mutex;
+  std::unordered_map<const void*, size_t> sizes;
+};
+
+LiveBlocks& Blocks() {
+  static LiveBlocks* blocks = new LiveBlocks;  // outlives every static that may free a block
+  return *blocks;
+}
+
+// The platform's process heap keeps the blocks a program frees for its next allocations. The C
+// library instead hands large blocks (a window capture is 0.5 to 0.8 MB, and a Preview makes
+// several) back to the system at once, so every capture had to fault its memory in again page by
+// page, which took most of its time. The C library's thresholds are process-wide, so they are
+// raised once, when a program first takes the process heap (its start-up does), and never by
+// anything that merely installs a driver; the peak memory stays what it was.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    return true;
+  }();
+  (void)done;
+#endif
 }
 
 }  // namespace
 
-HANDLE WINAPI GetProcessHeap(void) { return ProcessHeapHandle(); }
+HANDLE WINAPI GetProcessHeap(void) {
+  KeepFreedMemoryForReuse();
+  return ProcessHeapHandle();
+}
 
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
   if (heap != ProcessHeapHandle() || bytes > (SIZE_MAX >> 1)) return nullptr;
-  void* raw = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, sizeof(BlockHeader) + bytes)
-                                        : std::malloc(sizeof(BlockHeader) + bytes);
-  if (!raw) return nullptr;
-  auto* header = static_cast<BlockHeader*>(raw);
-  header->size = bytes;
-  header->magic = kMagic;
-  return header + 1;
+  size_t taken = bytes == 0 ? 1 : bytes;  // every block has an address of its own
+  void* block = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, taken) : std::malloc(taken);
+  if (!block) return nullptr;
+  LiveBlocks& live = Blocks();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.sizes.emplace(block, bytes);
+  return block;
 }
 
 BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID mem) {
   if (heap != ProcessHeapHandle()) return FALSE;
   if (!mem) return TRUE;
-  BlockHeader* header = HeaderOf(mem);
-  if (header->magic != kMagic) return FALSE;
-  header->magic = 0;
-  std::free(header);
+  LiveBlocks& live = Blocks();
+  {
+    std::lock_guard<std::mutex> lock(live.mutex);
+    if (live.sizes.erase(mem) == 0) return FALSE;
+  }
+  std::free(mem);
   return TRUE;
 }
 
 size_t WINAPI HeapSize(HANDLE heap, DWORD, LPCVOID mem) {
   if (heap != ProcessHeapHandle() || !mem) return static_cast<size_t>(-1);
-  const BlockHeader* header = HeaderOf(mem);
-  return header->magic == kMagic ? header->size : static_cast<size_t>(-1);
+  LiveBlocks& live = Blocks();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  auto it = live.sizes.find(mem);
+  return it == live.sizes.end() ? static_cast<size_t>(-1) : it->second;
 }

@@ -5,17 +5,17 @@
 using namespace quill;
 
 int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-  if (!rect || !gdi::DcOf(hdc)) return 0;
+  if (!rect || !gdi::DcArg(hdc)) return 0;
   COLORREF c;
-  if (!gdi::BrushColor(brush, &c)) return gdi::Obj(brush, gdi::ObjKind::Brush) ? 1 : 0;
+  if (!gdi::BrushColor(brush, &c)) return gdi::ObjArg(brush) && gdi::Obj(brush, gdi::ObjKind::Brush) ? 1 : 0;
   gdi::FillLogical(hdc, *rect, c);
   return 1;
 }
 
 int WINAPI FrameRect(HDC hdc, const RECT* r, HBRUSH brush) {
-  if (!r || !gdi::DcOf(hdc)) return 0;
+  if (!r || !gdi::DcArg(hdc)) return 0;
   COLORREF c;
-  if (!gdi::BrushColor(brush, &c)) return gdi::Obj(brush, gdi::ObjKind::Brush) ? 1 : 0;
+  if (!gdi::BrushColor(brush, &c)) return gdi::ObjArg(brush) && gdi::Obj(brush, gdi::ObjKind::Brush) ? 1 : 0;
   if (RectEmpty(*r)) return 1;
   gdi::FillLogical(hdc, RECT{r->left, r->top, r->right, r->top + 1}, c);
   gdi::FillLogical(hdc, RECT{r->left, r->bottom - 1, r->right, r->bottom}, c);

@@ -101,7 +101,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     }
     return old;
   }
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w || IsDisabledChain(w)) return nullptr;
   HWND top = Root(w)->hwnd;
   if (top != u.active || !u.appActive) {
@@ -139,7 +139,7 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 HWND WINAPI GetForegroundWindow(void) { return U().appActive ? GetActiveWindow() : nullptr; }
 
 HWND WINAPI SetCapture(HWND hwnd) {
-  if (!Win(hwnd)) return nullptr;
+  if (!WinArg(hwnd)) return nullptr;
   UserState& u = U();
   HWND old = Win(u.capture) ? u.capture : nullptr;
   u.capture = hwnd;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/Handles.h"
+#include "core/Diagnostics.h"
 #include "core/Layer.h"
 #include "gdi/GdiState.h"
 #include "user/UserState.h"
@@ -121,15 +122,26 @@ HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL, DWORD, int 
   return reinterpret_cast<HICON>(Icons().Add(std::move(icon)));
 }
 
+namespace {
+
+// An icon handle a program passed in; one that names no icon is reported.
+bool ReportUnlessIcon(HICON handle) {
+  if (IconOf(handle) || !handle) return handle != nullptr;
+  quill::ReportMisuse("an icon handle that names no icon (destroyed, or not an icon's)");
+  return false;
+}
+
+}  // namespace
+
 BOOL WINAPI DestroyIcon(HICON icon) {
-  if (!Slot()) return FALSE;
+  if (!ReportUnlessIcon(icon)) return FALSE;
   return Slot()->Remove(reinterpret_cast<uintptr_t>(icon)) ? TRUE : FALSE;
 }
 
 BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH flickerFree,
                        UINT flags) {
+  if (!ReportUnlessIcon(handle) || !quill::gdi::DcArg(hdc)) return FALSE;
   const Icon* icon = IconOf(handle);
-  if (!icon || !quill::gdi::DcOf(hdc)) return FALSE;
   if (flickerFree) return FALSE;  // drawing through an off-screen brush is not needed
   if (cx <= 0) cx = icon->width;
   if (cy <= 0) cy = icon->height;

@@ -41,11 +41,12 @@ void PurgeWindow(HWND hwnd) {
 }  // namespace quill::user
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!WinArg(hwnd)) return 0;
   return Send(hwnd, msg, wParam, lParam);
 }
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (hwnd && !Win(hwnd)) return FALSE;
+  if (hwnd && !WinArg(hwnd)) return FALSE;
   U().posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), U().cursorPos});
   return TRUE;
 }
@@ -211,7 +212,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 // [timers] ----------------------------------------------------------------------------------------
 
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
-  if (hwnd && !Win(hwnd)) return 0;
+  if (hwnd && !WinArg(hwnd)) return 0;
   UserState& u = U();
   if (!hwnd && !id) id = u.nextThreadTimer++;
   elapseMs = std::clamp<UINT>(elapseMs, 10, 0x7FFFFFFF);

@@ -160,14 +160,14 @@ BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
       InvalidateWindow(top, nullptr, flags | RDW_FRAME | RDW_ALLCHILDREN);
     return TRUE;
   }
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return FALSE;
   InvalidateClientArea(w, rect, flags);
   return TRUE;
 }
 
 BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return FALSE;
   UINT flags = RDW_VALIDATE | RDW_NOCHILDREN;
   InvalidateClientArea(w, rect, flags);
@@ -186,13 +186,13 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 }
 
 BOOL WINAPI UpdateWindow(HWND hwnd) {
-  if (!Win(hwnd)) return FALSE;
+  if (!WinArg(hwnd)) return FALSE;
   UpdateNow(hwnd, RDW_UPDATENOW, true);
   return TRUE;
 }
 
 BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w || region) return FALSE;  // the program passes rectangles, never regions
   if (flags & (RDW_INVALIDATE | RDW_VALIDATE)) {
     if (rect) {
@@ -209,7 +209,7 @@ BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
 // [BeginPaint] ------------------------------------------------------------------------------------
 
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w || !ps) return nullptr;
   if (w->framePending) {
     w->framePending = false;

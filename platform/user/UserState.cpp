@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Diagnostics.h"
 #include "core/Layer.h"
 #include "kernel/CodePage.h"
 #include "user/Icons.h"
@@ -38,6 +39,12 @@ UserState& U() {
 }
 
 Window* Win(HWND hwnd) { return U().windows.Get(reinterpret_cast<uintptr_t>(hwnd)); }
+
+Window* WinArg(HWND hwnd) {
+  Window* w = Win(hwnd);
+  if (!w && hwnd) ReportMisuse("a window handle that names no window (destroyed, or not a window's)");
+  return w;
+}
 
 Driver* Drv() {
   Driver* d = CurrentDriver();

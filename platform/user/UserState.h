@@ -115,6 +115,10 @@ struct UserState {
 
 UserState& U();
 Window* Win(HWND hwnd);  // nullptr for a stale, foreign or null handle
+// The same lookup for a handle a program passed to a call that acts on a window: a handle that
+// names no live window is also reported as misuse. Null is not reported (many calls take it to
+// mean "none"), nor is anything the layer looks up again for itself after a send.
+Window* WinArg(HWND hwnd);
 Driver* Drv();           // the driver, opened on first use; may be null
 
 // Classes (WindowClass.cpp): by name (case-insensitive) or by atom (MAKEINTATOM).

@@ -62,19 +62,23 @@ bool ResolveWindowDc(HWND hwnd, bool wholeWindow, DcGeometry* out) {
 
 HDC WINAPI GetDC(HWND hwnd) {
   if (!hwnd) return gdi::CreateWindowDc(nullptr, false, gdi::DcKind::Screen, nullptr);
-  if (!Win(hwnd)) return nullptr;
+  if (!WinArg(hwnd)) return nullptr;
   return gdi::CreateWindowDc(hwnd, false, gdi::DcKind::Window, nullptr);
 }
 
 HDC WINAPI GetWindowDC(HWND hwnd) {
   if (!hwnd) return gdi::CreateWindowDc(nullptr, true, gdi::DcKind::Screen, nullptr);
-  if (!Win(hwnd)) return nullptr;
+  if (!WinArg(hwnd)) return nullptr;
   return gdi::CreateWindowDc(hwnd, true, gdi::DcKind::Window, nullptr);
 }
 
 int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
   gdi::Dc* dc = gdi::DcOf(hdc);
-  if (!dc) return 0;
+  if (!dc) {
+    // A window DC goes with its window; releasing it afterwards changes nothing and is no slip.
+    if (hdc && Win(hwnd)) ReportMisuse("ReleaseDC of a DC that is not (or no longer) given out");
+    return 0;
+  }
   switch (dc->kind) {
     case gdi::DcKind::Screen:
       return gdi::DestroyDc(hdc) ? 1 : 0;

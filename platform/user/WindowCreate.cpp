@@ -109,6 +109,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   }
   HWND hwnd = reinterpret_cast<HWND>(u.windows.Add(std::move(win)));
   Window* w = Win(hwnd);
+  if (!w) return nullptr;  // the window table is full
   w->hwnd = hwnd;
   auto& siblings = Siblings(w);
   siblings.insert(siblings.begin(), hwnd);  // a new window starts at the top of its siblings
@@ -141,7 +142,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return FALSE;
   if (w->destroying) return TRUE;  // already on its way out (a WM_DESTROY handler asked again)
   w->destroying = true;

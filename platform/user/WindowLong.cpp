@@ -18,7 +18,7 @@ bool ExtraRange(const Window* w, int index, size_t size) {
 }  // namespace
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return 0;
   if (index >= 0) {
     LONG_PTR v = 0;
@@ -38,7 +38,7 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return 0;
   LONG_PTR old = GetWindowLongPtrA(hwnd, index);
   if (index >= 0) {
@@ -67,7 +67,7 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return 0;
   if (index >= 0) {
     LONG v = 0;
@@ -78,7 +78,7 @@ LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
 }
 
 LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return 0;
   if (index >= 0) {
     if (!ExtraRange(w, index, sizeof value)) return 0;
@@ -91,18 +91,18 @@ LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) {
 }
 
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
-  if (!Win(hwnd)) return FALSE;
+  if (!WinArg(hwnd)) return FALSE;
   return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
 int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
-  if (!Win(hwnd) || !buffer || size <= 0) return 0;
+  if (!WinArg(hwnd) || !buffer || size <= 0) return 0;
   buffer[0] = '\0';
   return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer)));
 }
 
 int WINAPI GetWindowTextLengthA(HWND hwnd) {
-  if (!Win(hwnd)) return 0;
+  if (!WinArg(hwnd)) return 0;
   return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
@@ -119,7 +119,7 @@ BOOL WINAPI IsWindowEnabled(HWND hwnd) {
 }
 
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
-  Window* w = Win(hwnd);
+  Window* w = WinArg(hwnd);
   if (!w) return FALSE;
   BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
   if (wasDisabled == !enable) return wasDisabled;

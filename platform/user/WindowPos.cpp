@@ -52,10 +52,14 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
   const RECT oldRect = w->rect;
   const bool wasVisible = IsVisibleChain(w);
   RECT newRect = oldRect;
-  if (!(flags & SWP_NOMOVE)) newRect = RectOffset(oldRect, wp.x - oldRect.left, wp.y - oldRect.top);
+  // Added in 64 bits and held to the int range, so extreme places and sizes cannot overflow.
+  auto held = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  if (!(flags & SWP_NOMOVE))
+    newRect = RECT{wp.x, wp.y, held(int64_t{wp.x} + (oldRect.right - oldRect.left)),
+                   held(int64_t{wp.y} + (oldRect.bottom - oldRect.top))};
   if (!(flags & SWP_NOSIZE)) {
-    newRect.right = newRect.left + std::max(wp.cx, 0);
-    newRect.bottom = newRect.top + std::max(wp.cy, 0);
+    newRect.right = held(int64_t{newRect.left} + std::max(wp.cx, 0));
+    newRect.bottom = held(int64_t{newRect.top} + std::max(wp.cy, 0));
   }
   const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
   const bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
@@ -68,7 +72,8 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
     RECT r = newRect;
     SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
     if (!(w = Win(hwnd))) return FALSE;
-    w->client = RectOffset(r, -newRect.left, -newRect.top);
+    w->client = RECT{held(int64_t{r.left} - newRect.left), held(int64_t{r.top} - newRect.top),
+                     held(int64_t{r.right} - newRect.left), held(int64_t{r.bottom} - newRect.top)};
     if (w->surface) w->surface->Resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
   }
   const bool isVisible = IsVisibleChain(w);

@@ -74,8 +74,8 @@ HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
 }
 
 HWND WINAPI SetParent(HWND child, HWND newParent) {
-  Window* w = Win(child);
-  Window* p = Win(newParent);
+  Window* w = WinArg(child);
+  Window* p = WinArg(newParent);
   // Only child windows move between parents; a window cannot go inside itself.
   if (!w || !p || !(w->style & WS_CHILD) || IsInside(newParent, child)) return nullptr;
   HWND old = w->parent;

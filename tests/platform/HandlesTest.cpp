@@ -1,7 +1,12 @@
-// Stale, foreign and null handles fail cleanly; nothing stays alive after windows go.
+// Stale, foreign and null handles fail cleanly and are reported as misuse; a stale handle never
+// names a live object again, however often its slot is reused; nothing stays alive after windows go.
 #include <png.h>
 
+#include <functional>
+
 #include "LayerTest.h"
+#include "core/Handles.h"
+#include "kernel/TempDrive.h"
 
 namespace quill::test {
 namespace {
@@ -20,6 +25,7 @@ TEST_F(Handles, StaleAndForeignHandlesFailWithThePlatformResult) {
   DestroyWindow(gone);
   RECT r{0, 0, 5, 5};
   PAINTSTRUCT ps{};
+  const size_t reportsBefore = CountMisuseReports();
 
   // A destroyed window.
   EXPECT_FALSE(IsWindow(gone));
@@ -55,9 +61,158 @@ TEST_F(Handles, StaleAndForeignHandlesFailWithThePlatformResult) {
   // Paired calls used the wrong way round fail instead of freeing the wrong thing.
   EXPECT_FALSE(DeleteDC(windowDc));
   EXPECT_FALSE(EndPaint(top, &ps));
+  // Every call above that acts on a dead or foreign handle, or unbalances a pair, was reported;
+  // the questions (IsWindow, GetObjectType) and null handles were not.
+  EXPECT_EQ(CountMisuseReports() - reportsBefore, 19u);
 
   ReleaseDC(top, windowDc);
   DeleteObject(brush);
+}
+
+// One handle kind: how to make an object, how to end it, and whether an old handle still works
+// in the calls that act on it (each of which must fail).
+struct Recycled {
+  const char* kind;
+  std::function<uintptr_t()> make;
+  std::function<void(uintptr_t)> end;
+  std::function<bool(uintptr_t)> stillWorks;
+  bool reported = true;  // whether those calls report the stale handle as misuse
+};
+
+// Ends the first object, then makes and ends 100,000 more of the same kind, so every slot of the
+// table is reused over and over; the first handle must never come back to life.
+void ExpectStaysDead(const Recycled& r) {
+  SCOPED_TRACE(r.kind);
+  const uintptr_t first = r.make();
+  ASSERT_NE(first, 0u);
+  r.end(first);
+  int cameBack = 0;
+  for (int i = 0; i < 100000; ++i) {
+    uintptr_t h = r.make();
+    ASSERT_NE(h, 0u);
+    if (h == first) ++cameBack;
+    r.end(h);
+  }
+  EXPECT_EQ(cameBack, 0);
+  // With one object alive, so a reused slot holds something the old handle could name.
+  uintptr_t live = r.make();
+  const size_t reportsBefore = CountMisuseReports();
+  EXPECT_FALSE(r.stillWorks(first));
+  if (r.reported) {
+    EXPECT_GT(CountMisuseReports(), reportsBefore) << "the stale handle was not reported";
+  }
+  r.end(live);
+}
+
+TEST_F(Handles, AStaleHandleNeverNamesALiveObjectAgain) {
+  HWND top = TopLevel(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "Recycled";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  HDC screen = GetDC(top);
+  RECT r{0, 0, 4, 4};
+
+  // A 1 x 1 PNG keeps the icon decoding cheap.
+  uint32_t pixel = 0xFF00FF00u;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> png(256);
+  png_alloc_size_t size = png.size();
+  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, &pixel, 0, nullptr));
+
+  quill::testing::TempDrive drive;
+
+  const Recycled kinds[] = {
+      {"window",
+       [&] {
+         return reinterpret_cast<uintptr_t>(
+             CreateWindowExA(0, "Recycled", "", WS_CHILD, 0, 0, 4, 4, top, nullptr, nullptr, nullptr));
+       },
+       [](uintptr_t h) { DestroyWindow(reinterpret_cast<HWND>(h)); },
+       [](uintptr_t h) {
+         HWND w = reinterpret_cast<HWND>(h);
+         RECT rect;
+         return IsWindow(w) || SetWindowTextA(w, "x") || SendMessageA(w, WM_SETTEXT, 0, 0) ||
+                GetDC(w) != nullptr || DestroyWindow(w) || GetWindowRect(w, &rect);
+       }},
+      {"device context", [&] { return reinterpret_cast<uintptr_t>(GetDC(top)); },
+       [&](uintptr_t h) { ReleaseDC(top, reinterpret_cast<HDC>(h)); },
+       [&](uintptr_t h) {
+         HDC dc = reinterpret_cast<HDC>(h);
+         return FillRect(dc, &r, brush) != 0 || SelectObject(dc, brush) != nullptr ||
+                SetTextColor(dc, 0) != CLR_INVALID || GetPixel(dc, 0, 0) != CLR_INVALID ||
+                ReleaseDC(top, dc) != 0;
+       }},
+      {"memory device context", [] { return reinterpret_cast<uintptr_t>(CreateCompatibleDC(nullptr)); },
+       [](uintptr_t h) { DeleteDC(reinterpret_cast<HDC>(h)); },
+       [&](uintptr_t h) {
+         HDC dc = reinterpret_cast<HDC>(h);
+         return BitBlt(screen, 0, 0, 1, 1, dc, 0, 0, SRCCOPY) || DeleteDC(dc) || SelectObject(dc, brush) != nullptr;
+       }},
+      {"GDI object", [] { return reinterpret_cast<uintptr_t>(CreateSolidBrush(RGB(9, 9, 9))); },
+       [](uintptr_t h) { DeleteObject(reinterpret_cast<HGDIOBJ>(h)); },
+       [&](uintptr_t h) {
+         HGDIOBJ o = reinterpret_cast<HGDIOBJ>(h);
+         return GetObjectType(o) != 0 || SelectObject(screen, o) != nullptr ||
+                FillRect(screen, &r, static_cast<HBRUSH>(o)) != 0 || DeleteObject(o);
+       }},
+      {"icon",
+       [&] {
+         return reinterpret_cast<uintptr_t>(
+             CreateIconFromResourceEx(png.data(), static_cast<DWORD>(size), TRUE, 0x30000, 1, 1, 0));
+       },
+       [](uintptr_t h) { DestroyIcon(reinterpret_cast<HICON>(h)); },
+       [&](uintptr_t h) {
+         HICON icon = reinterpret_cast<HICON>(h);
+         return DrawIconEx(screen, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL) || DestroyIcon(icon);
+       }},
+      {"file",
+       [] {
+         HANDLE f = CreateFileA("C:\\recycled.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+         return f == INVALID_HANDLE_VALUE ? uintptr_t{0} : reinterpret_cast<uintptr_t>(f);
+       },
+       [](uintptr_t h) { CloseHandle(reinterpret_cast<HANDLE>(h)); },
+       [](uintptr_t h) {
+         HANDLE f = reinterpret_cast<HANDLE>(h);
+         DWORD written = 0;
+         return WriteFile(f, "x", 1, &written, nullptr) || CloseHandle(f);
+       },
+       false},
+  };
+  for (const Recycled& kind : kinds) ExpectStaysDead(kind);
+
+  ReleaseDC(top, screen);
+  DeleteObject(brush);
+}
+
+// The table itself: a full table refuses a new object instead of letting the index grow into the
+// generation, and a freed slot waits behind every other free slot before it is used again.
+TEST_F(Handles, AFullTableRefusesAndFreedSlotsWaitTheirTurn) {
+  HandleTable<int> table(HandleKind::GdiObject, 3);
+  uintptr_t a = table.Add(std::make_unique<int>(1));
+  uintptr_t b = table.Add(std::make_unique<int>(2));
+  uintptr_t c = table.Add(std::make_unique<int>(3));
+  EXPECT_EQ(table.Add(std::make_unique<int>(4)), 0u);
+  EXPECT_EQ(table.Live(), 3u);
+  ASSERT_TRUE(table.Remove(a));
+  ASSERT_TRUE(table.Remove(b));
+  uintptr_t d = table.Add(std::make_unique<int>(5));  // a's slot, freed first
+  uintptr_t e = table.Add(std::make_unique<int>(6));  // then b's
+  EXPECT_EQ(table.Get(a), nullptr);
+  EXPECT_EQ(table.Get(b), nullptr);
+  EXPECT_EQ(*table.Get(d), 5);
+  EXPECT_EQ(*table.Get(e), 6);
+  EXPECT_EQ(*table.Get(c), 3);
+  EXPECT_EQ(table.Add(std::make_unique<int>(7)), 0u);
+  // A handle of another kind with the same slot and generation names nothing here.
+  HandleTable<int> other(HandleKind::Dc, 3);
+  uintptr_t foreign = other.Add(std::make_unique<int>(8));
+  EXPECT_EQ(table.Get(foreign), nullptr);
 }
 
 TEST_F(Handles, StockAndSelectedObjectsAreNotDeleted) {

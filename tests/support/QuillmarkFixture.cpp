@@ -8,6 +8,7 @@
 
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
+#include "quill/layer.h"
 
 void QuillmarkFixture::SetUp() {
   char pattern[] = "/tmp/quillmark-test-XXXXXX";
@@ -16,10 +17,13 @@ void QuillmarkFixture::SetUp() {
   drive_ += "/drive_c";
   setenv("QUILLMARK_DRIVE_C", drive_.c_str(), 1);
   quill::kernel::ResetDriveMapping();
+  quill::ResetMisuseCount();
 }
 
 void QuillmarkFixture::TearDown() {
   harness_.reset();
+  // The program ran from start to exit without passing a dead handle or unbalancing a pair.
+  EXPECT_EQ(quill::CountMisuseReports(), 0u) << "the layer reported misuse (the reports are on standard error)";
   std::error_code ec;
   std::filesystem::remove_all(std::filesystem::path(drive_).parent_path(), ec);
   unsetenv("QUILLMARK_DRIVE_C");

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlAccess.h"
-#include "app/SharedHeap.h"
+#include "app/ShellControls.h"
+#include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
 #include "quill/headless.h"
@@ -56,7 +56,7 @@ class Desk {
 
   void Click(const char* control) {
     RECT r{};
-    GetWindowRect(ControlWindow(control), &r);
+    GetWindowRect(Controls().ControlWindow(control), &r);
     driver_.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     quill::PumpUntilIdle();
   }
@@ -78,7 +78,7 @@ class Desk {
 };
 
 std::string TextOf(const char* control) {
-  char* text = ReadControlText(control);
+  char* text = Controls().ReadControlText(control);
   std::string copy = text ? text : "";
   FreeBlock(text);
   return copy;
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     if (cycle % interval != 0 && cycle != 1) continue;
     // The cycle did its work: the labels show the typed values and the file holds the capture.
     bool labelsRight = TextOf(names::kTransLabel1) == longitude && TextOf(names::kTransLabel2) == latitude;
-    ImageBytes kept = ReadPicture(names::kPicBox2);
+    ImageBytes kept = Controls().ReadPicture(names::kPicBox2);
     std::ifstream in(desktop + (nameIndex < 0 ? kDefaultHostName : kHostNames[nameIndex]), std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     bool fileRight = kept.Size() == 574710 && file.size() == kept.Size() &&

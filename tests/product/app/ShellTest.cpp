@@ -6,7 +6,7 @@
 
 #include "app/FatalError.h"
 #include "quill/layer.h"
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 #include "support/QuillmarkFixture.h"
 #include "ui/ControlNames.h"
 
@@ -234,12 +234,28 @@ TEST(ShellFatalTest, FatalErrorsShowTheErrorBoxAndEndWithMinusOne) {
       head + "\xE8\xBD\xBD\xE5\x85\xA5\xE5\x90\xAF\xE5\x8A\xA8\xE7\xAA\x97\xE5\x8F\xA3\xE5\xA4\xB1\xE8\xB4\xA5\r\n\\|16\\]");  // 载入启动窗口失败
 }
 
+// Leaves a known pattern where the loop's locals will lie, so a value read from an uninitialised
+// message is a recognisable one rather than whatever happened to be there.
+[[gnu::noinline]] void ScribbleOnTheStack() {
+  volatile unsigned char junk[4096];
+  for (unsigned char& b : const_cast<unsigned char(&)[4096]>(junk)) b = 0x5A;
+}
+
+TEST(ShellLoopTest, AQueueThatFailsEndsTheLoopWithMinusOne) {
+  quill::ResetLayer();  // no driver: GetMessageA can never deliver anything and answers -1
+  const size_t reportsBefore = quill::CountMisuseReports();
+  ScribbleOnTheStack();
+  EXPECT_EQ(RunMessageLoop(), -1);
+  EXPECT_EQ(quill::CountMisuseReports() - reportsBefore, 1u);  // the layer said why
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer reserves far more address space than the limit below allows.
 void AllocateUnderALowLimit() {
   quill::SetDriver(std::make_unique<NoDisplayDriver>(true));
   rlimit limit{512u << 20, 512u << 20};
   setrlimit(RLIMIT_AS, &limit);
+  RecordProcessHeap(&FatalError);  // as the program's start-up does
   AllocBlock(size_t{1} << 30);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "capture/BmpLayout.h"
+#include "base/BmpLayout.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ControlAccess.h"
+#include "app/ShellControls.h"
 #include "kernel/DriveMapping.h"
 #include "ui/ControlNames.h"
 
@@ -62,12 +62,12 @@ void ReliabilityFixture::Save() { ClickControl(names::kButton2); }
 
 ImageBytes ReliabilityFixture::ReadPicture(const char* control) {
   ImageBytes picture;
-  App().RunOnUi([&] { picture = ::ReadPicture(control); });
+  App().RunOnUi([&] { picture = Controls().ReadPicture(control); });
   return picture;
 }
 
 void ReliabilityFixture::WritePicture(const char* control, const std::string& bytes) {
-  App().RunOnUi([&] { ::WritePicture(control, ImageBytes::CopyOf(bytes.data(), bytes.size())); });
+  App().RunOnUi([&] { Controls().WritePicture(control, ImageBytes::CopyOf(bytes.data(), bytes.size())); });
 }
 
 std::vector<std::string> ReliabilityFixture::TreeAroundDrive() const {

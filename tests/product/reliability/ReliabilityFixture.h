@@ -10,7 +10,7 @@
 
 #include "support/QuillmarkFixture.h"
 #include "quill/layer.h"
-#include "ui/ImageBytes.h"
+#include "base/ImageBytes.h"
 
 class ReliabilityFixture : public QuillmarkFixture {
  protected:

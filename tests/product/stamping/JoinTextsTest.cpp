@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the picture box and the overlay labels put on the screen, read back from its pixels.
 #include <cstring>
 
-#include "app/ControlAccess.h"
+#include "app/ShellControls.h"
 #include "quill/layer.h"
 #include "support/QuillmarkFixture.h"
 #include "ui/ControlNames.h"
@@ -47,8 +47,8 @@ class PictureAndLabelsTest : public QuillmarkFixture {
   }
   void WriteLabels(const char* first, const char* second) {
     App().RunOnUi([&] {
-      WriteControlText(kTransLabel1, first);
-      WriteControlText(kTransLabel2, second);
+      Controls().WriteControlText(kTransLabel1, first);
+      Controls().WriteControlText(kTransLabel2, second);
     });
   }
 
@@ -182,10 +182,10 @@ TEST_F(PictureAndLabelsTest, PictureWritesAreHeldAndHandedBackByteForByte) {
     bool decoded = true;
     ImageBytes first, second;
     App().RunOnUi([&] {
-      WritePicture(kPicBox2, ImageBytes::CopyOf(c.bytes.data(), c.bytes.size()));
+      Controls().WritePicture(kPicBox2, ImageBytes::CopyOf(c.bytes.data(), c.bytes.size()));
       decoded = static_cast<PicBox*>(FindControl(kPicBox2))->HasDecodedImage();
-      first = ReadPicture(kPicBox2);
-      second = ReadPicture(kPicBox2);
+      first = Controls().ReadPicture(kPicBox2);
+      second = Controls().ReadPicture(kPicBox2);
     });
     EXPECT_EQ(decoded, c.decodes) << c.what;
     ASSERT_EQ(first.Size(), c.bytes.size()) << c.what;
@@ -200,7 +200,7 @@ TEST_F(PictureAndLabelsTest, PictureWritesAreHeldAndHandedBackByteForByte) {
 TEST_F(PictureAndLabelsTest, UndecodablePictureBytesShowOnlyTheBackgroundColour) {
   StartAt();
   std::vector<uint8_t> text(100, 'q');
-  App().RunOnUi([&] { WritePicture(kPicBox1, ImageBytes::CopyOf(text.data(), text.size())); });
+  App().RunOnUi([&] { Controls().WritePicture(kPicBox1, ImageBytes::CopyOf(text.data(), text.size())); });
   WriteLabels("", "");
   Screen().ComposeScreen();
   COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -218,7 +218,7 @@ TEST_F(PictureAndLabelsTest, ManyWritesLeaveNoDrawingObjectBehind) {
   for (int i = 0; i < 40; ++i) {
     std::string value = std::to_string(i * 1.5);
     WriteLabels(value.c_str(), value.c_str());
-    App().RunOnUi([&] { WritePicture(kPicBox1, ImageBytes::CopyOf(png.data(), png.size())); });
+    App().RunOnUi([&] { Controls().WritePicture(kPicBox1, ImageBytes::CopyOf(png.data(), png.size())); });
   }
   quill::LiveObjects after{};
   App().RunOnUi([&] { after = quill::CountLiveObjects(); });

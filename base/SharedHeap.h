@@ -4,8 +4,13 @@
 
 #include <cstddef>
 
-// Records the process heap (start-up step one). Safe to call again.
-void RecordProcessHeap();
+// What happens when a block that cannot be done without cannot be had: the program's fatal-error
+// route, given the message to show. It does not return.
+using OutOfMemoryRoute = void (*)(const char* message);
+
+// Records the process heap (start-up step one) and the route for running out of memory. Safe to
+// call again. Without a route, running out of memory prints the message and aborts.
+void RecordProcessHeap(OutOfMemoryRoute onOutOfMemory = nullptr);
 
 // A block of `bytes` bytes. Running out of memory here is fatal for the whole program.
 void* AllocBlock(size_t bytes);

@@ -1,9 +1,9 @@
-#include "ui/ImageBytes.h"
+#include "base/ImageBytes.h"
 
 #include <cstring>
 #include <utility>
 
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 
 ImageBytes ImageBytes::CopyOf(const void* data, size_t size) {
   if (!data || size == 0) return ImageBytes();

@@ -1,13 +1,13 @@
-#include "app/SharedHeap.h"
+#include "base/SharedHeap.h"
 
 #include <windows.h>
 
 #include <cstdio>
-
-#include "app/FatalError.h"
+#include <cstdlib>
 
 namespace {
 HANDLE g_heap = nullptr;
+OutOfMemoryRoute g_onOutOfMemory = nullptr;
 
 HANDLE Heap() {
   if (!g_heap) g_heap = GetProcessHeap();
@@ -15,7 +15,10 @@ HANDLE Heap() {
 }
 }  // namespace
 
-void RecordProcessHeap() { Heap(); }
+void RecordProcessHeap(OutOfMemoryRoute onOutOfMemory) {
+  Heap();
+  if (onOutOfMemory) g_onOutOfMemory = onOutOfMemory;
+}
 
 void* TryAllocBlock(size_t bytes) { return HeapAlloc(Heap(), 0, bytes == 0 ? 1 : bytes); }
 
@@ -26,7 +29,9 @@ void* AllocBlock(size_t bytes) {
     // "分配 %d 字节内存失败!"
     std::snprintf(message, sizeof message, "\xB7\xD6\xC5\xE4 %d \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!",
                   static_cast<int>(bytes));
-    FatalError(message);
+    if (g_onOutOfMemory) g_onOutOfMemory(message);
+    std::fprintf(stderr, "%s\n", message);
+    std::abort();
   }
   return block;
 }
