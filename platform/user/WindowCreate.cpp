@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gdi/GdiState.h"
+#include "gdi/text/TextEngine.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -61,8 +62,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   if (!cls) return nullptr;
   UserState& u = U();
   Driver* driver = Drv();
-  // A top-level window needs a display to live on.
-  if (!(style & WS_CHILD) && !driver) return nullptr;
+  // A top-level window needs a display to live on, and the system's font for its text: without
+  // one it would show no text at all, so it is refused, as the display is (the font search
+  // has already told the user what to install).
+  if (!(style & WS_CHILD) && (!driver || !quill::text::EnsureDefaultFont())) return nullptr;
   HWND owner = nullptr;
   if (style & WS_CHILD) {
     if (!Win(parent)) return nullptr;
