@@ -32,6 +32,9 @@ class HandleTable {
     } else {
       index = static_cast<uint32_t>(slots_.size());
       slots_.push_back(Slot{});
+      // Room for every slot on the free list, so that Remove never needs memory: a release that
+      // ran out of it would lose the slot and miscount what is alive.
+      free_.reserve(slots_.size());
     }
     Slot& s = slots_[index];
     s.obj = std::move(obj);

@@ -12,6 +12,7 @@
 
 #include "core/Handles.h"
 #include "core/Layer.h"
+#include "core/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "user/UserState.h"
 #include "windows.h"
@@ -105,7 +106,7 @@ std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh
 
 using namespace quill::user;
 
-HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL, DWORD, int cx, int cy, UINT flags) {
+static HICON CreateIconFromResourceExUnguarded(LPBYTE bits, DWORD size, BOOL, DWORD, int cx, int cy, UINT flags) {
   if (!bits || size < 8) return nullptr;
   Icon decoded;
   if (!DecodePng(bits, size, &decoded)) return nullptr;
@@ -119,6 +120,11 @@ HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL, DWORD, int 
   icon->height = cy;
   icon->pixels = ScaleBgra(decoded.pixels, decoded.width, decoded.height, cx, cy);
   return reinterpret_cast<HICON>(Icons().Add(std::move(icon)));
+}
+
+HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL isIcon, DWORD version, int cx, int cy,
+                                      UINT flags) {
+  return quill::OrFailure<HICON>(nullptr, [&] { return CreateIconFromResourceExUnguarded(bits, size, isIcon, version, cx, cy, flags); });
 }
 
 BOOL WINAPI DestroyIcon(HICON icon) {

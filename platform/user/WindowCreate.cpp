@@ -4,6 +4,7 @@
 #include "controls/StandardClasses.h"
 #include <algorithm>
 
+#include "core/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "gdi/text/TextEngine.h"
 #include "user/UserState.h"
@@ -50,9 +51,9 @@ void FreeTree(HWND hwnd) {
 
 }  // namespace
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
+static HWND CreateWindowExAUnguarded(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                                     int y, int width, int height, HWND parent, HMENU menu,
+                                     HINSTANCE instance, LPVOID param) {
   std::shared_ptr<WindowClass> cls = FindClass(className);
   if (!cls) {
     // The standard controls' classes exist from the first time a program asks for them.
@@ -110,12 +111,22 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     win->surface = std::make_unique<Surface>();
     win->surface->Resize(width, height);
   }
+  // Room among its siblings is made before the window exists, so that running out of memory
+  // leaves no window half made.
+  std::vector<HWND>& siblings = parent ? Win(parent)->children : u.topLevels;
+  siblings.reserve(siblings.size() + 1);
   HWND hwnd = reinterpret_cast<HWND>(u.windows.Add(std::move(win)));
   Window* w = Win(hwnd);
   w->hwnd = hwnd;
-  auto& siblings = Siblings(w);
   siblings.insert(siblings.begin(), hwnd);  // a new window starts at the top of its siblings
-  if (!parent && driver) driver->CreateTopLevel(hwnd, InfoFor(w));
+  if (!parent && driver) {
+    try {
+      driver->CreateTopLevel(hwnd, InfoFor(w));
+    } catch (...) {
+      FreeTree(hwnd);  // a window the desktop could not take is taken away again
+      throw;
+    }
+  }
 
   CREATESTRUCTA cs{param, instance, menu, parent ? parent : owner, height, width, y, x,
                    static_cast<LONG>(style), windowName, className, exStyle};
@@ -143,7 +154,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   return Win(hwnd) ? hwnd : nullptr;
 }
 
-BOOL WINAPI DestroyWindow(HWND hwnd) {
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+  return quill::OrFailure<HWND>(nullptr, [&] { return CreateWindowExAUnguarded(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param); });
+}
+
+static BOOL DestroyWindowUnguarded(HWND hwnd) {
   Window* w = Win(hwnd);
   if (!w) return FALSE;
   if (w->destroying) return TRUE;  // already on its way out (a WM_DESTROY handler asked again)
@@ -174,4 +191,27 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   FreeTree(hwnd);
   if (topLevel) UpdateDriverZOrder();
   return TRUE;
+}
+
+namespace {
+
+// A destruction cut short leaves what is still alive destroyable by a later call.
+void ForgetDestroying(HWND hwnd) {
+  Window* w = Win(hwnd);
+  if (!w) return;
+  w->destroying = false;
+  for (HWND child : w->children) ForgetDestroying(child);
+}
+
+}  // namespace
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+  return quill::OrFailure<BOOL>(FALSE, [&] {
+    try {
+      return DestroyWindowUnguarded(hwnd);
+    } catch (...) {
+      ForgetDestroying(hwnd);
+      throw;
+    }
+  });
 }
