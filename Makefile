@@ -24,7 +24,11 @@ build: deps
 test: build
 	bash tools/test.sh
 
-run: build
+# Only the program itself is built here (the suite, benchmarks and soak tools are left for
+# `make build`), so the window comes up soon after the packages are in.
+run: deps
+	cmake --preset release >/dev/null
+	cmake --build build -j $(JOBS) --target quillmark
 	bash tools/run.sh
 
 bench: build

@@ -12,7 +12,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -42,12 +42,15 @@ class HandleTable {
   // the table may have is in use.
   uintptr_t Add(std::unique_ptr<T> obj) {
     uint32_t index;
-    if (!free_.empty()) {
-      index = free_.front();
-      free_.pop_front();
+    if (freeHead_ < free_.size()) {
+      index = free_[freeHead_++];
+      if (freeHead_ == free_.size()) free_.clear(), freeHead_ = 0;
     } else if (slots_.size() < capacity_) {
       index = static_cast<uint32_t>(slots_.size());
       slots_.push_back(Slot{});
+      // Room for every slot on the free list, so that Remove never needs memory: a release that
+      // ran out of it would lose the slot and miscount what is alive.
+      free_.reserve(slots_.size());
     } else {
       return 0;
     }
@@ -73,6 +76,12 @@ class HandleTable {
     Slot& s = slots_[index];
     if (s.generation < kGenMask) {
       ++s.generation;
+      // The queue lives in a vector with a moving head; when the vector is full its consumed
+      // front is dropped, which frees room without allocating.
+      if (free_.size() == free_.capacity() && freeHead_ > 0) {
+        free_.erase(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(freeHead_));
+        freeHead_ = 0;
+      }
       free_.push_back(index);
     } else {
       s.generation = 0;  // retired: no handle decodes to generation 0, and the slot is never reused
@@ -126,7 +135,8 @@ class HandleTable {
   HandleKind kind_;
   uint32_t capacity_;
   std::vector<Slot> slots_;
-  std::deque<uint32_t> free_;
+  std::vector<uint32_t> free_;  // slots to reuse, oldest first, from freeHead_ on
+  size_t freeHead_ = 0;
   size_t live_ = 0;
 };
 

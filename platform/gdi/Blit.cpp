@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "windows.h"
 
@@ -153,14 +154,18 @@ void BlendBgra(HDC hdc, int x, int y, const ImageView& src) {
 
 // [PatBlt] ----------------------------------------------------------------------------------------
 
-BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+static BOOL PatBltUnguarded(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   if (NeedsSource(rop) || !IsKnownRop(rop)) return FALSE;
   return PatternOp(hdc, x, y, w, h, rop);
 }
 
+BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  return quill::OrFailure<BOOL>(FALSE, [&] { return PatBltUnguarded(hdc, x, y, w, h, rop); });
+}
+
 // [BitBlt] ----------------------------------------------------------------------------------------
 
-BOOL WINAPI BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
+static BOOL BitBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
   if (!IsKnownRop(rop)) return FALSE;
   if (!NeedsSource(rop)) return PatternOp(dest, x, y, w, h, rop);
   Target d, s;
@@ -201,6 +206,10 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy
   return TRUE;
 }
 
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
+  return quill::OrFailure<BOOL>(FALSE, [&] { return BitBltUnguarded(dest, x, y, w, h, src, sx, sy, rop); });
+}
+
 // [StretchBlt] ------------------------------------------------------------------------------------
 
 namespace {
@@ -234,8 +243,8 @@ std::vector<std::vector<Tap>> AreaTaps(int srcLen, int dstLen) {
 
 }  // namespace
 
-BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
-                       DWORD rop) {
+static BOOL StretchBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                                DWORD rop) {
   if (w == sw && h == sh) return BitBlt(dest, x, y, w, h, src, sx, sy, rop);
   if (!IsKnownRop(rop)) return FALSE;
   if (!NeedsSource(rop)) return PatternOp(dest, x, y, w, h, rop);
@@ -278,6 +287,11 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
     p = Apply(rop, p & 0xFFFFFF, scaled[static_cast<size_t>(iy - oy) * w + (ix - ox)], 0);
   });
   return TRUE;
+}
+
+BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                       DWORD rop) {
+  return quill::OrFailure<BOOL>(FALSE, [&] { return StretchBltUnguarded(dest, x, y, w, h, src, sx, sy, sw, sh, rop); });
 }
 
 // [pixels and lines] ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "windows.h"
 
@@ -39,15 +40,19 @@ bool SupportedDib(const BITMAPINFOHEADER& h) {
 
 }  // namespace
 
-HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
+static HBITMAP CreateCompatibleBitmapUnguarded(HDC hdc, int width, int height) {
   if (!DcOf(hdc) || width < 0 || height < 0) return nullptr;
   // A zero extent gives the smallest bitmap there is, as the platform does.
   if (width == 0 || height == 0) width = height = 1;
   return NewBitmap(width, height);
 }
 
-HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, LPCVOID bits,
-                              const BITMAPINFO* info, UINT usage) {
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
+  return quill::OrFailure<HBITMAP>(nullptr, [&] { return CreateCompatibleBitmapUnguarded(hdc, width, height); });
+}
+
+static HBITMAP CreateDIBitmapUnguarded(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, LPCVOID bits,
+                                       const BITMAPINFO* info, UINT usage) {
   if ((hdc && !DcOf(hdc)) || !header || header->biWidth <= 0 || header->biHeight == 0 ||
       header->biHeight == std::numeric_limits<LONG>::min())
     return nullptr;
@@ -85,8 +90,13 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD ini
   return h;
 }
 
-int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
-                     UINT usage) {
+HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, LPCVOID bits,
+                              const BITMAPINFO* info, UINT usage) {
+  return quill::OrFailure<HBITMAP>(nullptr, [&] { return CreateDIBitmapUnguarded(hdc, header, init, bits, info, usage); });
+}
+
+static int GetDIBitsUnguarded(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                              UINT usage) {
   GdiObject* bm = Obj(bitmap, ObjKind::Bitmap);
   if (!DcOf(hdc) || !bm || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
   if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return 0;
@@ -143,4 +153,9 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
     ++copied;
   }
   return copied;
+}
+
+int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
+                     UINT usage) {
+  return quill::OrFailure<int>(0, [&] { return GetDIBitsUnguarded(hdc, bitmap, start, lines, bits, info, usage); });
 }

@@ -13,6 +13,7 @@
 #include "core/Handles.h"
 #include "core/Diagnostics.h"
 #include "core/Layer.h"
+#include "core/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "user/UserState.h"
 #include "windows.h"
@@ -106,7 +107,7 @@ std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh
 
 using namespace quill::user;
 
-HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL, DWORD, int cx, int cy, UINT flags) {
+static HICON CreateIconFromResourceExUnguarded(LPBYTE bits, DWORD size, BOOL, DWORD, int cx, int cy, UINT flags) {
   if (!bits || size < 8) return nullptr;
   Icon decoded;
   if (!DecodePng(bits, size, &decoded)) return nullptr;
@@ -132,6 +133,12 @@ bool ReportUnlessIcon(HICON handle) {
 }
 
 }  // namespace
+
+
+HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL isIcon, DWORD version, int cx, int cy,
+                                      UINT flags) {
+  return quill::OrFailure<HICON>(nullptr, [&] { return CreateIconFromResourceExUnguarded(bits, size, isIcon, version, cx, cy, flags); });
+}
 
 BOOL WINAPI DestroyIcon(HICON icon) {
   if (!ReportUnlessIcon(icon)) return FALSE;

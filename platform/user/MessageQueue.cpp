@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/Diagnostics.h"
+#include "core/OutOfMemory.h"
 #include "quill/headless.h"
 #include "user/UserState.h"
 #include "windows.h"
@@ -24,7 +25,9 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Win(hwnd);
   if (!w || !w->proc) return 0;
   WNDPROC proc = w->proc;
-  return proc(hwnd, msg, wParam, lParam);
+  // A window procedure that runs out of memory fails its message: creation stops (WM_NCCREATE
+  // answers FALSE, WM_CREATE -1) and any other message answers 0.
+  return OrFailure<LRESULT>(msg == WM_CREATE ? -1 : 0, [&] { return proc(hwnd, msg, wParam, lParam); });
 }
 
 void PurgeWindow(HWND hwnd) {
@@ -132,7 +135,7 @@ void Remember(const MSG& m) {
 
 // [GetMessage and PeekMessage] --------------------------------------------------------------------
 
-BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
+static BOOL PeekMessageUnguarded(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
   if (!msg || (hwnd && !Win(hwnd))) return FALSE;
   if (Retrieve(msg, hwnd, min, max, (flags & PM_REMOVE) != 0)) {
     if (flags & PM_REMOVE) Remember(*msg);
@@ -142,7 +145,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
   return FALSE;
 }
 
-BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max) {
+static BOOL GetMessageUnguarded(LPMSG msg, HWND hwnd, UINT min, UINT max) {
   if (!msg || (hwnd && !Win(hwnd))) return -1;
   for (;;) {
     if (Retrieve(msg, hwnd, min, max, true)) {
@@ -164,6 +167,16 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max) {
     }
     PullInput(wait);
   }
+}
+
+// The pump is where the program takes every next thing to do: when even that cannot be had,
+// nothing can go on.
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
+  return OrEnd([&] { return PeekMessageUnguarded(msg, hwnd, min, max, flags); });
+}
+
+BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max) {
+  return OrEnd([&] { return GetMessageUnguarded(msg, hwnd, min, max); });
 }
 
 DWORD WINAPI GetMessageTime(void) { return U().messageTime; }
@@ -202,8 +215,11 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
     if (msg->hwnd && !Win(msg->hwnd)) return 0;
-    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
-    return 0;
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    return OrFailure<LRESULT>(0, [&] {
+      proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+      return LRESULT{0};
+    });
   }
   if (!msg->hwnd) return 0;
   return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);

@@ -4,7 +4,9 @@
 #include "controls/StandardClasses.h"
 #include <algorithm>
 
+#include "core/OutOfMemory.h"
 #include "gdi/GdiState.h"
+#include "gdi/text/TextEngine.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -49,9 +51,9 @@ void FreeTree(HWND hwnd) {
 
 }  // namespace
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
+static HWND CreateWindowExAUnguarded(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                                     int y, int width, int height, HWND parent, HMENU menu,
+                                     HINSTANCE instance, LPVOID param) {
   std::shared_ptr<WindowClass> cls = FindClass(className);
   if (!cls) {
     // The standard controls' classes exist from the first time a program asks for them.
@@ -61,8 +63,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   if (!cls) return nullptr;
   UserState& u = U();
   Driver* driver = Drv();
-  // A top-level window needs a display to live on.
-  if (!(style & WS_CHILD) && !driver) return nullptr;
+  // A top-level window needs a display to live on, and the system's font for its text: without
+  // one it would show no text at all, so it is refused, as the display is (the font search
+  // has already told the user what to install).
+  if (!(style & WS_CHILD) && (!driver || !quill::text::EnsureDefaultFont())) return nullptr;
   HWND owner = nullptr;
   if (style & WS_CHILD) {
     if (!Win(parent)) return nullptr;
@@ -107,13 +111,23 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     win->surface = std::make_unique<Surface>();
     win->surface->Resize(width, height);
   }
+  // Room among its siblings is made before the window exists, so that running out of memory
+  // leaves no window half made.
+  std::vector<HWND>& siblings = parent ? Win(parent)->children : u.topLevels;
+  siblings.reserve(siblings.size() + 1);
   HWND hwnd = reinterpret_cast<HWND>(u.windows.Add(std::move(win)));
   Window* w = Win(hwnd);
   if (!w) return nullptr;  // the window table is full
   w->hwnd = hwnd;
-  auto& siblings = Siblings(w);
   siblings.insert(siblings.begin(), hwnd);  // a new window starts at the top of its siblings
-  if (!parent && driver) driver->CreateTopLevel(hwnd, InfoFor(w));
+  if (!parent && driver) {
+    try {
+      driver->CreateTopLevel(hwnd, InfoFor(w));
+    } catch (...) {
+      FreeTree(hwnd);  // a window the desktop could not take is taken away again
+      throw;
+    }
+  }
 
   CREATESTRUCTA cs{param, instance, menu, parent ? parent : owner, height, width, y, x,
                    static_cast<LONG>(style), windowName, className, exStyle};
@@ -141,7 +155,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   return Win(hwnd) ? hwnd : nullptr;
 }
 
-BOOL WINAPI DestroyWindow(HWND hwnd) {
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+  return quill::OrFailure<HWND>(nullptr, [&] { return CreateWindowExAUnguarded(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param); });
+}
+
+static BOOL DestroyWindowUnguarded(HWND hwnd) {
   Window* w = WinArg(hwnd);
   if (!w) return FALSE;
   if (w->destroying) return TRUE;  // already on its way out (a WM_DESTROY handler asked again)
@@ -172,4 +192,27 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   FreeTree(hwnd);
   if (topLevel) UpdateDriverZOrder();
   return TRUE;
+}
+
+namespace {
+
+// A destruction cut short leaves what is still alive destroyable by a later call.
+void ForgetDestroying(HWND hwnd) {
+  Window* w = Win(hwnd);
+  if (!w) return;
+  w->destroying = false;
+  for (HWND child : w->children) ForgetDestroying(child);
+}
+
+}  // namespace
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+  return quill::OrFailure<BOOL>(FALSE, [&] {
+    try {
+      return DestroyWindowUnguarded(hwnd);
+    } catch (...) {
+      ForgetDestroying(hwnd);
+      throw;
+    }
+  });
 }

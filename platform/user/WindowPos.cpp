@@ -3,6 +3,7 @@
 // Sections: [SetWindowPos] [ShowWindow] [rectangles] [coordinates]
 #include <algorithm>
 
+#include "core/OutOfMemory.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -64,6 +65,9 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
   const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
   const bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
                      (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
+  // The pixels for the new size come first, before anything changes: a window whose new size
+  // cannot be had keeps its old one, and the call fails.
+  if (sized && w->surface) w->surface->Resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   const bool restacked = !(flags & SWP_NOZORDER) && Restack(w, wp.hwndInsertAfter);
@@ -74,7 +78,6 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
     if (!(w = Win(hwnd))) return FALSE;
     w->client = RECT{held(int64_t{r.left} - newRect.left), held(int64_t{r.top} - newRect.top),
                      held(int64_t{r.right} - newRect.left), held(int64_t{r.bottom} - newRect.top)};
-    if (w->surface) w->surface->Resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
   }
   const bool isVisible = IsVisibleChain(w);
   const bool topLevel = IsTopLevel(w);
@@ -126,13 +129,21 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
 
 }  // namespace quill::user
 
-BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+static BOOL SetWindowPosUnguarded(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   return SetPos(hwnd, insertAfter, x, y, cx, cy, flags);
 }
 
-BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  return quill::OrFailure<BOOL>(FALSE, [&] { return SetWindowPosUnguarded(hwnd, insertAfter, x, y, cx, cy, flags); });
+}
+
+static BOOL MoveWindowUnguarded(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   return SetPos(hwnd, nullptr, x, y, width, height,
                 SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  return quill::OrFailure<BOOL>(FALSE, [&] { return MoveWindowUnguarded(hwnd, x, y, width, height, repaint); });
 }
 
 // [ShowWindow] ------------------------------------------------------------------------------------

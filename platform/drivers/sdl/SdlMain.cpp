@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/OutOfMemory.h"
 #include "drivers/sdl/SdlDriver.h"
 #include "quill/entry.h"
 #include "quill/layer.h"
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  return WinMain(quill::MainInstance(), nullptr, commandLine.data(), quill::kShowNormal);
+  // The last boundary: memory that ran out in a call with no failure result of its own ends the
+  // program here, through the error box, instead of as an uncaught exception.
+  return quill::OrEnd([&] { return WinMain(quill::MainInstance(), nullptr, commandLine.data(), quill::kShowNormal); });
 }

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 
 #include "gdi/text/FontLocator.h"
 
@@ -11,6 +12,19 @@ namespace quill::text {
 namespace {
 
 constexpr int kPixelSize = 12;
+
+// The Debian package the set-up installs for this face. Without any usable font every text would
+// be blank, a picture would be stamped with nothing, and nobody would know why: the user is told
+// what to install, and no top-level window can be made (see CreateWindowExA).
+constexpr char kFontPackage[] = "fonts-wqy-zenhei";
+
+// Coordinates are digits and a point: a face without them cannot serve this program at all.
+bool DrawsDigits(FT_Face face) {
+  for (char32_t ch : U"0123456789.") {
+    if (ch && FT_Get_Char_Index(face, ch) == 0) return false;
+  }
+  return true;
+}
 
 int RoundUp26_6(long v) { return static_cast<int>((v + 63) >> 6); }
 int Round26_6(long v) { return static_cast<int>((v + 32) >> 6); }
@@ -32,21 +46,36 @@ DefaultFont::~DefaultFont() = default;
 
 DefaultFont* DefaultFont::Get() {
   // Loaded once; kept until the process ends, because any window may draw text at any time.
-  static DefaultFont* const font = Load().release();
+  static DefaultFont* const font = [] {
+    std::optional<FontFile> file = LocateDefaultFontFile();
+    std::unique_ptr<DefaultFont> loaded = file ? Load(*file) : nullptr;
+    // A remembered file that no longer loads (replaced by something else of the same size and
+    // time) sends us back to a fresh search.
+    if (!loaded && file && file->remembered) {
+      file = LocateDefaultFontFile(false);
+      loaded = file ? Load(*file) : nullptr;
+    }
+    if (!loaded) {
+      std::fprintf(stderr,
+                   "quill: no usable font for the window's text was found; install the package %s "
+                   "(apt-get install %s)\n", kFontPackage, kFontPackage);
+    } else if (FT_Get_Char_Index(loaded->ft_->face, 0x4E2D) == 0) {
+      std::fprintf(stderr, "quill: the font %s has no Chinese characters, which show as boxes; install the package %s\n",
+                   file->path.c_str(), kFontPackage);
+    }
+    return loaded.release();
+  }();
   return font;
 }
 
-std::unique_ptr<DefaultFont> DefaultFont::Load() {
-  std::optional<FontFile> file = LocateDefaultFontFile();
-  if (!file) return nullptr;
-
+std::unique_ptr<DefaultFont> DefaultFont::Load(const FontFile& file) {
   std::unique_ptr<DefaultFont> font(new DefaultFont());
   font->ft_ = std::make_unique<FreeTypeState>();
   FreeTypeState& ft = *font->ft_;
   if (FT_Init_FreeType(&ft.library) != 0) return nullptr;
-  if (FT_New_Face(ft.library, file->path.c_str(), file->index, &ft.face) != 0) return nullptr;
+  if (FT_New_Face(ft.library, file.path.c_str(), file.index, &ft.face) != 0) return nullptr;
   FT_Face face = ft.face;
-  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !DrawsDigits(face)) return nullptr;
 
   for (int i = 0; i < face->num_fixed_sizes; ++i) {
     if (face->available_sizes[i].y_ppem == kPixelSize * 64) ft.bitmapStrike = true;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/text/FontLocator.h"
 #include "gdi/text/TextEngine.h"
 
 namespace quill::text {
@@ -24,7 +25,9 @@ struct Glyph {
 
 class DefaultFont {
  public:
-  // The process-wide face; null when no font could be found or loaded. Loads it on the first call.
+  // The process-wide face; null when no font that draws at least digits could be found or loaded
+  // (which is then reported on standard error once, naming the package to install). Loads it on
+  // the first call.
   static DefaultFont* Get();
 
   ~DefaultFont();
@@ -40,7 +43,7 @@ class DefaultFont {
  private:
   struct FreeTypeState;
   DefaultFont() = default;
-  static std::unique_ptr<DefaultFont> Load();
+  static std::unique_ptr<DefaultFont> Load(const FontFile& file);
   Glyph Render(char32_t ch) const;
 
   std::unique_ptr<FreeTypeState> ft_;

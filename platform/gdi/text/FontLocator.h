@@ -1,7 +1,7 @@
 // Finds the file behind DEFAULT_GUI_FONT through fontconfig: the bitmap-strike CJK face first,
 // then its outline sibling, then any installed font that covers Chinese. The answer for the first
-// choice is remembered in ${XDG_CACHE_HOME:-$HOME/.cache}/quillmark/default-font and used while
-// that font file is unchanged, which spares every later start fontconfig's set-up.
+// choice is remembered in the user's cache folder (FontCache.h) and used while that font file is
+// unchanged, which spares every later start fontconfig's set-up.
 #pragma once
 
 #include <optional>
@@ -11,9 +11,11 @@ namespace quill::text {
 
 struct FontFile {
   std::string path;
-  int index = 0;  // face index inside a collection file
+  int index = 0;            // face index inside a collection file
+  bool remembered = false;  // taken from the cache record rather than found just now
 };
 
-std::optional<FontFile> LocateDefaultFontFile();
+// `useRemembered` false skips the cache record, for when the file it named would not load.
+std::optional<FontFile> LocateDefaultFontFile(bool useRemembered = true);
 
 }  // namespace quill::text

@@ -4,11 +4,12 @@
 #include "gdi/text/TextEngine.h"
 #include "win/text.h"
 
+#include "core/OutOfMemory.h"
 #include "core/RectSet.h"
 
 using quill::text::TextTarget;
 
-int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+static int DrawTextAUnguarded(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   if (!lprc || (!lpchText && cchText != 0)) return 0;
   if (format & DT_CALCRECT) {
     if (!quill::gdi::IsLiveDc(hdc)) return 0;
@@ -22,7 +23,11 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
   return height;
 }
 
-BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+  return quill::OrFailure<int>(0, [&] { return DrawTextAUnguarded(hdc, lpchText, cchText, lprc, format); });
+}
+
+static BOOL TextOutAUnguarded(HDC hdc, int x, int y, LPCSTR lpString, int c) {
   if (c < 0 || (!lpString && c > 0)) return FALSE;
   TextTarget target;
   if (!quill::gdi::ResolveTextTarget(hdc, &target)) return FALSE;
@@ -32,11 +37,19 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
   return TRUE;
 }
 
-BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+  return quill::OrFailure<BOOL>(FALSE, [&] { return TextOutAUnguarded(hdc, x, y, lpString, c); });
+}
+
+static BOOL GetTextExtentPoint32AUnguarded(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
   if (!psizl || c < 0 || (!lpString && c > 0) || !quill::gdi::IsLiveDc(hdc)) return FALSE;
   if (!quill::text::EnsureDefaultFont()) return FALSE;
   *psizl = quill::text::MeasureAnsi(lpString, c);
   return TRUE;
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+  return quill::OrFailure<BOOL>(FALSE, [&] { return GetTextExtentPoint32AUnguarded(hdc, lpString, c, psizl); });
 }
 
 BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
