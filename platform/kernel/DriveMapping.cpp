@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "kernel/KernelModule.h"
@@ -59,15 +60,33 @@ UniqueFd MakeAndOpen(int dir, const char* name) {
 // The skeleton of a new drive. On the default drive, Desktop is a link to the user's desktop, as a
 // Windows-on-Linux layer makes it, so a look into the drive folder shows where the files went; the
 // layer itself never follows it (the profile's Desktop is resolved by name, see DriveWalk).
-void MakeSkeleton(int root, const std::string& linkedDesktop) {
+bool MakeSkeleton(int root, const std::string& linkedDesktop) {
   UniqueFd users = MakeAndOpen(root, "Users");
-  if (!users.Valid()) return;
+  if (!users.Valid()) return false;
   UniqueFd profile = MakeAndOpen(users.Get(), "Administrator");
-  if (!profile.Valid()) return;
-  if (linkedDesktop.empty())
-    ::mkdirat(profile.Get(), "Desktop", 0755);
-  else
-    ::symlinkat(linkedDesktop.c_str(), profile.Get(), "Desktop");
+  if (!profile.Valid()) return false;
+  if (linkedDesktop.empty()) return ::mkdirat(profile.Get(), "Desktop", 0755) == 0 || errno == EEXIST;
+  return ::symlinkat(linkedDesktop.c_str(), profile.Get(), "Desktop") == 0 || errno == EEXIST;
+}
+
+// Makes a missing drive folder so that it appears with its skeleton already inside: the skeleton
+// is made in a hidden folder beside it, which is then renamed to the drive's name. A second program
+// making the drive at the same moment either finds no folder yet, or a whole one; when both get as
+// far as the rename, the second rename fails (the name holds a folder that is not empty) and that
+// program uses the first one's folder. Without this, the second program could use a folder whose
+// skeleton the first had not finished, and its Save would find no Desktop.
+void MakeDrive(const std::string& location, const std::string& linkedDesktop) {
+  size_t slash = location.rfind('/');
+  if (slash == std::string::npos || slash == 0 || !MakeFolders(location.substr(0, slash))) return;
+  const std::string making =
+      location.substr(0, slash + 1) + "." + location.substr(slash + 1) + ".making-" + std::to_string(::getpid());
+  std::error_code ignored;
+  std::filesystem::remove_all(making, ignored);  // left by an earlier process that had this id
+  if (::mkdir(making.c_str(), 0755) != 0) return;
+  UniqueFd folder = OpenFolder(making);
+  if (folder.Valid() && MakeSkeleton(folder.Get(), linkedDesktop) && ::rename(making.c_str(), location.c_str()) == 0)
+    return;
+  std::filesystem::remove_all(making, ignored);
 }
 
 }  // namespace
@@ -103,13 +122,9 @@ DriveFolders Drive() {
 
     HeldDrive drive;
     struct stat st;
-    // The decision to make the skeleton is taken on what this process saw first: a folder that was
-    // missing gets it even when another process's mkdir of the root came first.
-    const bool missing = ::stat(location.c_str(), &st) != 0 && errno == ENOENT;
-    if (missing && !MakeFolders(location)) return DriveFolders();
+    if (::stat(location.c_str(), &st) != 0 && errno == ENOENT) MakeDrive(location, desktop);
     drive.root = OpenFolder(location);
     if (!drive.root.Valid()) return DriveFolders();
-    if (missing) MakeSkeleton(drive.root.Get(), desktop);
 
     char resolved[PATH_MAX];
     drive.rootPath = ::realpath(location.c_str(), resolved) ? resolved : location;

@@ -9,9 +9,9 @@
 //
 // The folders are opened at first use and held open from then on: every open walks down from these
 // descriptors, so a folder renamed or swapped for a link under its path afterwards changes nothing.
-// A drive folder missing at first use is made with the skeleton Users/Administrator/Desktop; every
-// level is "make unless it is there", so two programs making the drive at once both succeed. A
-// folder that already exists is used as it is, nothing added.
+// A drive folder missing at first use is made with the skeleton Users/Administrator/Desktop, and
+// appears with the skeleton already inside, so two programs making the drive at once both find it
+// whole. A folder that already exists is used as it is, nothing added.
 #pragma once
 
 #include <string>
