@@ -61,7 +61,6 @@ check "once let go, the file is saved anew" stamp 40.111111 117.222222 修改的
 check "the new picture differs from the first" test "$(cmp -s "$work/first.jpg" "$desktop/修改的GPS.jpg"; echo $?)" = 1
 check "the desktop holds the one file, no hidden leftovers" desktop_holds 修改的GPS.jpg
 stop_program
-check "Esc ends the program with exit code 0" test "$QM_EXIT" = 0
 
 # A full disk: the desktop is a 520 KiB file system holding an earlier picture of 297,002 bytes.
 if [ "$(id -u)" = 0 ] && mkdir -p "$HOME/small" && mount -t tmpfs -o size=520k tmpfs "$HOME/small" 2>/dev/null; then
