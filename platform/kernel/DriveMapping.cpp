@@ -106,11 +106,10 @@ std::string DriveRootLocation() {
 }
 
 std::string ProfileDesktopLocation() {
-  if (!Environment("QUILLMARK_DRIVE_C").empty()) {
-    std::string root = DriveRootLocation();
-    return root.empty() ? root : WithoutTrailingSlashes(root) + "/Users/Administrator/Desktop";
-  }
-  return UserDesktopLocation();
+  std::string desktop = Environment("QUILLMARK_DRIVE_C").empty() ? UserDesktopLocation() : std::string();
+  if (!desktop.empty()) return WithoutTrailingSlashes(desktop);
+  std::string root = DriveRootLocation();
+  return root.empty() ? root : WithoutTrailingSlashes(root) + "/Users/Administrator/Desktop";
 }
 
 DriveFolders Drive() {
@@ -128,9 +127,10 @@ DriveFolders Drive() {
 
     char resolved[PATH_MAX];
     drive.rootPath = ::realpath(location.c_str(), resolved) ? resolved : location;
-    if (!hermetic) {
+    // Without a home folder there is no desktop to stand for; the drive's own Desktop folder serves.
+    if (!desktop.empty()) {
       drive.desktopJunction = true;
-      if (!desktop.empty() && MakeFolders(desktop)) drive.desktop = OpenFolder(desktop);
+      if (MakeFolders(desktop)) drive.desktop = OpenFolder(desktop);
     }
     RegisterKernelModule();
     g_drive = std::move(drive);
