@@ -97,6 +97,10 @@ TEST(KilledSave, AtEveryStepTheNameHoldsTheEarlierOrTheNewFileWhole) {
       } else {
         EXPECT_FALSE(c.earlierFile) << c.what << ", killed at step " << step << ": the earlier file is gone";
       }
+      // Every step starts from the same folder, so that the steps of one Save are the same each
+      // time and every one of them is reached (a leftover would add steps for its removal).
+      for (const std::string& other : names)
+        if (other[0] == '.') std::filesystem::remove(drive.Desktop() + "/" + other);
       if (!c.earlierFile) std::filesystem::remove(path);
     }
     EXPECT_GT(steps, 3) << c.what;
