@@ -77,10 +77,11 @@ void BM_Preview(benchmark::State& state) {
 }
 BENCHMARK(BM_Preview)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// One Save of a kept capture into a new file: the path join and the write of 574,710 bytes into
-// the page cache. The file is removed again outside the timing, so every Save makes a new file
-// in a desktop folder that holds nothing else (opening a new name looks through the folder for
-// a name that differs only in case).
+// One Save of a kept capture into a new file: the path join, the write of 574,710 bytes into the
+// page cache under a hidden name, and the rename that puts it in place. The file is removed again
+// outside the timing, so every Save makes a new file in a desktop folder that holds nothing else
+// (opening a new name looks through the folder for a name that differs only in case, and for
+// leftovers of killed Saves). A new name is not flushed to the disk: it replaces nothing.
 void BM_Save(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
@@ -100,8 +101,12 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The same Save over the file of the last one. Truncating a file whose pages the file system is
-// still writing back waits for that, so this figure says more about the disk than the program.
+// The same Save over the file of the last one. Replacing an earlier file flushes the new one to the
+// disk before the rename and the folder after it, so that a power loss leaves one picture or the
+// other whole; and the earlier file's blocks are freed when it loses its name. Both are the disk's
+// time more than the program's, so the figure says more about the disk than the program. (Before
+// files were replaced as a whole, this Save truncated the file in place, and the truncation waited
+// for the disk to finish writing the pages the file system had started writing at the last close.)
 void BM_SaveOverwrite(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();

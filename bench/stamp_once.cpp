@@ -3,7 +3,8 @@
 //
 //   quillmark_stamp_once [LONGITUDE LATITUDE [BASENAME]]
 //
-// The drive C: is wherever the layer's environment puts it (QUILLMARK_DRIVE_C). The exit code is
+// The drive C: is wherever the layer's environment puts it (QUILLMARK_DRIVE_C, else the default
+// drive, whose profile Desktop is the user's desktop folder). The exit code is
 // 0 when the saved file exists with the expected length, 1 otherwise.
 #include <windows.h>
 
@@ -42,6 +43,6 @@ int main(int argc, char** argv) {
 
   ShutDown(0);
   std::error_code ec;
-  std::string saved = quill::kernel::DriveRoot() + "/Users/Administrator/Desktop/" + baseName + ".jpg";
+  std::string saved = quill::kernel::ProfileDesktopLocation() + "/" + baseName + ".jpg";
   return std::filesystem::file_size(saved, ec) == 574710 ? 0 : 1;
 }

@@ -9,7 +9,8 @@
 // True when the file was opened, every block written in full, and the file closed. The file is
 // opened for writing only, shared with nobody, created always. An empty or null name fails at
 // once and touches nothing. Empty (or null) blocks are skipped, so writing only empty blocks
-// leaves a file of length 0. On a failure the file is closed and keeps what was written.
+// leaves a file of length 0. On a failure the file is closed; what the name then holds is the
+// platform's affair (this layer keeps the earlier file whole, see platform/kernel/StagedFile.h).
 bool WriteBytesToFile(const char* fileName, const ImageBytes* const* blocks, size_t count);
 
 inline bool WriteBytesToFile(const char* fileName, std::initializer_list<const ImageBytes*> blocks) {

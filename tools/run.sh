@@ -45,5 +45,9 @@ stop_program
 [ "$QM_EXIT" = 0 ] || { echo "run.sh: Esc did not end the program cleanly ($QM_EXIT)" >&2; exit 1; }
 
 echo "Saved file:  $(qm_desktop_dir)/$name.jpg (a 24-bit BMP of the picture, 574,710 bytes)"
+if [ -z "${QUILLMARK_DRIVE_C:-}" ]; then
+  echo "             That is your desktop folder, which the program's C:\\Users\\Administrator\\Desktop stands for;"
+  echo "             the rest of its C: drive is ${XDG_DATA_HOME:-$HOME/.local/share}/quillmark/drive_c."
+fi
 echo "Screenshot:  $shot"
 echo "Esc closed the program (exit code 0)."

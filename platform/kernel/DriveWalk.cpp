@@ -46,14 +46,32 @@ std::string FindEntry(int dir, std::string_view name) {
   return best;
 }
 
-DriveTarget LocateOnDrive(int root, const MappedPath& path) {
+namespace {
+
+// The number of leading parts of `path` that name the profile's desktop junction: 3 when the path
+// goes through (or names) C:\Users\Administrator\Desktop on a drive that has one, else 0.
+size_t JunctionParts(const DriveFolders& drive, const MappedPath& path) {
+  static const char* const kProfileDesktop[] = {"users", "administrator", "desktop"};
+  if (!drive.desktopJunction || path.components.size() < 3) return 0;
+  for (size_t i = 0; i < 3; ++i)
+    if (!NamesEqualIgnoringCase(path.components[i], kProfileDesktop[i])) return 0;
+  return 3;
+}
+
+}  // namespace
+
+DriveTarget LocateOnDrive(const DriveFolders& drive, const MappedPath& path) {
   if (path.error != ERROR_SUCCESS) return Fail(path.error);
-  UniqueFd dir(::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const size_t skipped = JunctionParts(drive, path);
+  const int start = skipped ? drive.desktop : drive.root;
+  if (start < 0) return Fail(ERROR_PATH_NOT_FOUND);
+  UniqueFd dir(::openat(start, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.Valid()) return Fail(ERROR_PATH_NOT_FOUND);
-  if (path.components.empty()) return Fail(ERROR_ACCESS_DENIED);  // the root itself
+  // The root itself, or the desktop folder itself: a directory, which cannot be opened as a file.
+  if (path.components.size() == skipped) return Fail(ERROR_ACCESS_DENIED);
 
   size_t directories = path.components.size() - 1;
-  for (size_t i = 0; i < directories; ++i) {
+  for (size_t i = skipped; i < directories; ++i) {
     std::string entry = FindEntry(dir.Get(), path.components[i]);
     struct stat st;
     if (entry.empty() || !Stat(dir.Get(), entry, &st)) return Fail(ERROR_PATH_NOT_FOUND);

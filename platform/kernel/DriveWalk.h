@@ -3,6 +3,12 @@
 // ever following a symbolic link. Because every step is relative to a descriptor of a directory
 // already inside the drive, and links are refused rather than followed, no host path outside the
 // root can be reached, whatever the name says or the disk holds.
+//
+// On the default drive the profile folder C:\Users\Administrator\Desktop is a junction: a path
+// through it continues in the user's desktop folder (a descriptor held by DriveMapping) instead of
+// the drive folder's own entry. Only that exact place is a junction, matched like any other name
+// (ignoring case); ".." was already resolved by name, so it never leaves the desktop for the host's
+// folder above it, and below the junction the same rules hold: no link is followed.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/DriveMapping.h"
 #include "kernel/DrivePath.h"
 #include "kernel/UniqueFd.h"
 
@@ -27,9 +34,9 @@ struct DriveTarget {
 // first (in byte order) whose name is equal ignoring case. Empty when none matches.
 std::string FindEntry(int dir, std::string_view name);
 
-// Locates the last part of `path` below the directory `root`. Fails with ERROR_PATH_NOT_FOUND when
+// Locates the last part of `path` on the drive. Fails with ERROR_PATH_NOT_FOUND when
 // a directory on the way is missing or is not a directory, and with ERROR_ACCESS_DENIED when a
 // part on the way is a symbolic link or the path names a directory.
-DriveTarget LocateOnDrive(int root, const MappedPath& path);
+DriveTarget LocateOnDrive(const DriveFolders& drive, const MappedPath& path);
 
 }  // namespace quill::kernel

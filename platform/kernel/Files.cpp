@@ -1,15 +1,17 @@
 // CreateFileA, WriteFile and CloseHandle over the drive mapping.
 //
-// Sharing: a file opened with share mode 0 holds an exclusive flock on its open file description;
-// any other share mode holds a shared one. flock belongs to the open description, not to the
-// process, so a second open of the same file conflicts whether it comes from this process or from
-// another process of this layer. This is coarser than the platform (which weighs each access
-// against each share flag), but exact for the case the program relies on: share mode 0 admits no
-// other opening at all. The lock is taken before the file is truncated, so an open that is refused
-// leaves the file as it was.
+// Sharing (FileSharing.h): share mode 0 holds the file against every other opening, in any
+// process, through a write lease and an exclusive flock; any other share mode holds a shared flock.
+// This is coarser than the platform (which weighs each access against each share flag), but exact
+// for the case the program relies on: share mode 0 admits no other opening at all. The hold is
+// taken before anything is written, so an open that is refused leaves the file as it was.
+//
+// Replacing (StagedFile.h): CREATE_ALWAYS and TRUNCATE_EXISTING write to a hidden file beside the
+// name and rename it over the name when the handle is closed after every write succeeded, so the
+// name holds either its earlier file or the complete new one, whatever fails on the way. The earlier
+// file is held, as above, from the open to the rename. Other dispositions open the file itself.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,32 +21,18 @@
 #include "kernel/DriveMapping.h"
 #include "kernel/DrivePath.h"
 #include "kernel/DriveWalk.h"
+#include "kernel/FileSharing.h"
 #include "kernel/FileTable.h"
+#include "kernel/HostError.h"
+#include "kernel/StagedFile.h"
 #include "windows.h"
 
 namespace {
 
+using quill::kernel::ErrorFromErrno;
 using quill::kernel::FileTable;
 using quill::kernel::OpenFile;
 using quill::kernel::UniqueFd;
-
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOMEM:
-    case EMFILE:
-    case ENFILE: return ERROR_NOT_ENOUGH_MEMORY;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
-    case EIO: return ERROR_WRITE_FAULT;
-    default: return ERROR_ACCESS_DENIED;  // EACCES, EPERM, EROFS, EISDIR, ELOOP, ENXIO, ...
-  }
-}
 
 HANDLE Fail(DWORD error) {
   SetLastError(error);
@@ -68,6 +56,24 @@ void IgnoreFileSizeSignal() {
   });
 }
 
+DWORD Hold(int fd, DWORD shareMode) {
+  return shareMode == 0 ? quill::kernel::HoldExclusively(fd) : quill::kernel::HoldShared(fd);
+}
+
+// Opens the file found at `target` so that it can be held while it is replaced; nothing is read
+// from or written to it. O_NONBLOCK makes an open that a lease holder would delay fail at once,
+// and keeps a FIFO planted in the drive from blocking. Invalid (errno set) when it cannot be had.
+UniqueFd OpenEarlier(const quill::kernel::DriveTarget& target) {
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  UniqueFd fd(::openat(target.parent.Get(), target.leaf.c_str(), O_RDONLY | flags));
+  // A file its owner may write but not read is still replaced; opening it for writing changes
+  // nothing in it either.
+  if (!fd.Valid() && errno == EACCES) fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), O_WRONLY | flags));
+  return fd;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
 
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
@@ -79,13 +85,12 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   const bool wantRead = desiredAccess & GENERIC_READ, wantWrite = desiredAccess & GENERIC_WRITE;
   if (creationDisposition == TRUNCATE_EXISTING && !wantWrite) return Fail(ERROR_INVALID_PARAMETER);
 
-  std::string root = quill::kernel::DriveRoot();
-  if (root.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-  UniqueFd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!rootFd.Valid()) return Fail(ERROR_PATH_NOT_FOUND);
-  quill::kernel::MappedPath mapped = quill::kernel::MapPath(root, fileName);
+  const quill::kernel::DriveFolders drive = quill::kernel::Drive();
+  if (drive.root < 0) return Fail(ERROR_PATH_NOT_FOUND);
+  quill::kernel::MappedPath mapped = quill::kernel::MapPath("", fileName);
   if (mapped.error != ERROR_SUCCESS) return Fail(mapped.error);
 
+  const bool replaces = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
   // Creating over an existing file rewrites it, so the host file is opened for writing even when
   // the caller asked only to read.
   const bool needWrite = wantWrite || creationDisposition == CREATE_ALWAYS;
@@ -95,12 +100,13 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   const mode_t createMode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
 
   UniqueFd fd;
+  std::unique_ptr<quill::kernel::StagedFile> staged;
   bool existed = false;
   int openError = 0;
-  // Twice at most: a file that appears or vanishes between the look-up and the open is looked up
-  // once more.
+  // Twice at most: a file that appears, vanishes or is replaced between the look-up and the open
+  // is looked up once more.
   for (int attempt = 0; attempt < 2 && !fd.Valid(); ++attempt) {
-    quill::kernel::DriveTarget target = quill::kernel::LocateOnDrive(rootFd.Get(), mapped);
+    quill::kernel::DriveTarget target = quill::kernel::LocateOnDrive(drive, mapped);
     if (target.error != ERROR_SUCCESS) return Fail(target.error);
     existed = target.exists;
     if (existed) {
@@ -109,36 +115,64 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
       // The process may run with privileges that ignore file modes, so the read-only mark is
       // checked here rather than left to open(2).
       if (needWrite && !(target.status.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
-      fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), openFlags));
-    } else {
-      if (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING)
-        return Fail(ERROR_FILE_NOT_FOUND);
-      // A new name is an entry written into the folder, so a folder without write permission
-      // refuses it. As for files, the mode is checked here so that privileges that ignore it do
-      // not change what the program sees.
+    } else if (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING) {
+      return Fail(ERROR_FILE_NOT_FOUND);
+    }
+    if (replaces || !existed) {
+      // A new name, and a replacement, are entries written into the folder, so a folder without
+      // write permission refuses them. As for files, the mode is checked here so that privileges
+      // that ignore it do not change what the program sees.
       struct stat folder;
       if (::fstat(target.parent.Get(), &folder) != 0 || !(folder.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
-      fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), openFlags | O_CREAT | O_EXCL, createMode));
     }
+
+    if (replaces) {
+      UniqueFd earlier;
+      if (existed) {
+        earlier = OpenEarlier(target);
+        if (!earlier.Valid()) {
+          openError = errno;
+          if (openError == ENOENT) continue;
+          return Fail(ErrorFromErrno(openError));
+        }
+        struct stat st;
+        if (::fstat(earlier.Get(), &st) != 0 || !SameFile(st, target.status)) {
+          openError = ENOENT;
+          continue;
+        }
+        DWORD held = Hold(earlier.Get(), shareMode);
+        if (held != ERROR_SUCCESS) return Fail(held);
+      }
+      DWORD begun = quill::kernel::StagedFile::Begin(std::move(target.parent), target.leaf, std::move(earlier),
+                                                     createMode, &fd, &staged);
+      if (begun != ERROR_SUCCESS) return Fail(begun);
+      break;
+    }
+
+    if (existed)
+      fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), openFlags));
+    else
+      fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), openFlags | O_CREAT | O_EXCL, createMode));
     openError = fd.Valid() ? 0 : errno;
     if (openError != 0 && openError != ENOENT && openError != EEXIST) return Fail(ErrorFromErrno(openError));
   }
   if (!fd.Valid()) return Fail(ErrorFromErrno(openError));
 
-  struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (existed && needWrite && !(st.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
-  if (::flock(fd.Get(), (shareMode == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-    return Fail(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrorFromErrno(errno));
-  bool truncate = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING);
-  if (truncate && ::ftruncate(fd.Get(), 0) != 0) return Fail(ErrorFromErrno(errno));
-  int flags = ::fcntl(fd.Get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail(ErrorFromErrno(errno));
+  if (!staged) {
+    struct stat st;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (existed && needWrite && !(st.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
+    DWORD held = Hold(fd.Get(), shareMode);
+    if (held != ERROR_SUCCESS) return Fail(held);
+    int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail(ErrorFromErrno(errno));
+  }
 
   auto file = std::make_unique<OpenFile>();
   file->fd = std::move(fd);
   file->canRead = wantRead;
   file->canWrite = wantWrite;
+  file->staged = std::move(staged);
   HANDLE handle = reinterpret_cast<HANDLE>(FileTable().Add(std::move(file)));
   // The platform reports, on success, that CREATE_ALWAYS or OPEN_ALWAYS found the file already there.
   bool reused = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
@@ -171,6 +205,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (bytesWritten) *bytesWritten = done;
+      file->writeFailed = true;
       SetLastError(n == 0 ? ERROR_DISK_FULL : ErrorFromErrno(errno));
       return FALSE;
     }
@@ -187,11 +222,24 @@ BOOL WINAPI CloseHandle(HANDLE object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // A replacing file goes in place only when every write went through; after a failed write (which
+  // the caller has been told of) the name keeps what it held, and the close itself succeeds.
+  DWORD committed = ERROR_SUCCESS;
+  if (file->staged) {
+    if (file->writeFailed)
+      file->staged->Discard(file->fd.Get());
+    else
+      committed = file->staged->Commit(file->fd.Get());
+  }
   // close(2) may report a deferred write error; the descriptor is gone either way, and so is the
   // handle, but the caller learns that the data may not have reached the disk.
   int closed = file->fd.Reset();
   int error = errno;
   table.Remove(reinterpret_cast<uintptr_t>(object));
+  if (committed != ERROR_SUCCESS) {
+    SetLastError(committed);
+    return FALSE;
+  }
   if (closed != 0 && error != EINTR) {
     SetLastError(ErrorFromErrno(error));
     return FALSE;

@@ -36,8 +36,22 @@ qm_wait() {
   done
 }
 
+# With QUILLMARK_DRIVE_C the whole drive is that folder; otherwise the profile's Desktop is the
+# user's desktop folder: XDG_DESKTOP_DIR from user-dirs.dirs (read as the desktop's own xdg-user-dir
+# reads it), else ~/Desktop.
 qm_desktop_dir() {
-  echo "${QUILLMARK_DRIVE_C:-${XDG_DATA_HOME:-$HOME/.local/share}/quillmark/drive_c}/Users/Administrator/Desktop"
+  if [ -n "${QUILLMARK_DRIVE_C:-}" ]; then
+    echo "${QUILLMARK_DRIVE_C%/}/Users/Administrator/Desktop"
+    return
+  fi
+  local config=${XDG_CONFIG_HOME:-}
+  [[ $config == /* ]] || config=$HOME/.config
+  (
+    unset XDG_DESKTOP_DIR
+    # shellcheck disable=SC1091
+    [ ! -f "$config/user-dirs.dirs" ] || . "$config/user-dirs.dirs"
+    echo "${XDG_DESKTOP_DIR:-$HOME/Desktop}"
+  )
 }
 
 # --- The window manager --------------------------------------------------------------------------

@@ -172,7 +172,8 @@ TEST_F(Handles, AStaleHandleNeverNamesALiveObjectAgain) {
        }},
       {"file",
        [] {
-         HANDLE f = CreateFileA("C:\\recycled.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+         // OPEN_ALWAYS writes in place: a replacing open would flush the disk on every round.
+         HANDLE f = CreateFileA("C:\\recycled.bin", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
          return f == INVALID_HANDLE_VALUE ? uintptr_t{0} : reinterpret_cast<uintptr_t>(f);
        },

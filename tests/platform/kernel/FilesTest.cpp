@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,11 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "ChildProcess.h"
+#include "PrivateEnvironment.h"
 #include "TempDrive.h"
 #include "quill/layer.h"
 
 namespace {
 
+using quill::testing::Holder;
+using quill::testing::RunInChild;
 using quill::testing::TempDrive;
 
 // The program's own way of opening its output file.
@@ -39,24 +44,38 @@ class Files : public ::testing::Test {
   TempDrive drive;
 };
 
-TEST_F(Files, CreateAlwaysMakesANewFileThenTruncatesAndReusesIt) {
+// CREATE_ALWAYS replaces the file as a whole: until the handle is closed the name keeps its
+// earlier file, and afterwards it holds the new bytes, with the earlier file's permission bits.
+TEST_F(Files, CreateAlwaysPutsTheNewFileInPlaceWhenTheHandleCloses) {
   const std::string path = drive.Desktop() + "/a.jpg";
-  ASSERT_TRUE(Save("C:\\Users\\Administrator\\Desktop\\a.jpg", "first content"));
+  HANDLE file = OpenForSave("C:\\Users\\Administrator\\Desktop\\a.jpg");
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(WriteAll(file, "first content"));
+  EXPECT_FALSE(TempDrive::Exists(path));  // a new name appears complete, or not at all
+  ASSERT_TRUE(CloseHandle(file));
   EXPECT_EQ(TempDrive::Read(path), "first content");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   struct stat before;
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
-  HANDLE file = OpenForSave("C:/Users/Administrator/Desktop/a.jpg");
+  file = OpenForSave("C:/Users/Administrator/Desktop/a.jpg");
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(TempDrive::Read(path), "");  // cut to length 0 by the open itself
   EXPECT_TRUE(WriteAll(file, "2nd"));
+  // The file is held: another opening would wait for the handle (a non-blocking one fails), so it
+  // is looked at without opening it. It is still the earlier file, whole.
+  EXPECT_EQ(::open(path.c_str(), O_RDONLY | O_NONBLOCK), -1);
+  struct stat during;
+  ASSERT_EQ(::stat(path.c_str(), &during), 0);
+  EXPECT_EQ(during.st_ino, before.st_ino);
+  EXPECT_EQ(during.st_size, 13);
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_EQ(TempDrive::Read(path), "2nd");
+  EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"a.jpg"});
   struct stat after;
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 TEST_F(Files, NamesMatchExistingFilesAndFoldersIgnoringCase) {
@@ -139,51 +158,54 @@ TEST_F(Files, DispositionsOtherThanCreateAlways) {
 }
 
 TEST_F(Files, AnOpenFileRefusesASecondOpenAndStaysUntouched) {
+  // A new name being written is held as well, though it appears only when it is complete.
   HANDLE first = OpenForSave("C:\\held.jpg");
   ASSERT_NE(first, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(WriteAll(first, "kept"));
-  // Any second open is refused while the first is open, even one that asks to share.
   EXPECT_EQ(OpenForSave("C:\\HELD.jpg"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-  EXPECT_EQ(CreateFileA("C:\\held.jpg", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr),
-            INVALID_HANDLE_VALUE);
-  EXPECT_EQ(TempDrive::Read(drive.Root() + "/held.jpg"), "kept");
   EXPECT_TRUE(CloseHandle(first));
+  EXPECT_EQ(TempDrive::Read(drive.Root() + "/held.jpg"), "kept");
+
+  // Any second open of an existing file is refused while the first is open, even one that asks to
+  // share, in whichever way the first was opened.
+  for (DWORD disposition : {OPEN_EXISTING, CREATE_ALWAYS}) {
+    HANDLE holder = CreateFileA("C:\\held.jpg", GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenForSave("C:\\HELD.jpg"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(CreateFileA("C:\\held.jpg", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(CloseHandle(holder));
+    EXPECT_EQ(TempDrive::Read(drive.Root() + "/held.jpg"), disposition == CREATE_ALWAYS ? "" : "kept");
+  }
 
   HANDLE again = OpenForSave("C:\\held.jpg");
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(CloseHandle(again));
+  EXPECT_EQ(TempDrive::List(drive.Root()), (std::vector<std::string>{"Users", "held.jpg"}));
 }
 
+// Another process of this layer writing a name holds it against this one, until it has closed.
 TEST_F(Files, AFileHeldByAnotherProcessIsRefused) {
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    HANDLE file = OpenForSave("C:\\shared.jpg");
-    bool ok = file != INVALID_HANDLE_VALUE && WriteAll(file, "child's");
-    char byte = ok ? 1 : 0;
-    (void)!::write(ready[1], &byte, 1);
-    (void)!::read(release[0], &byte, 1);
-    ::_exit(ok ? 0 : 1);
+  {
+    Holder child([] {
+      HANDLE file = OpenForSave("C:\\shared.jpg");
+      return file != INVALID_HANDLE_VALUE && WriteAll(file, "child's") && CloseHandle(file) &&
+             (file = OpenForSave("C:\\shared.jpg")) != INVALID_HANDLE_VALUE && WriteAll(file, "child's 2nd");
+    });
+    ASSERT_TRUE(child.Holds());
+    EXPECT_EQ(OpenForSave("C:\\shared.jpg"), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    // The child ends without closing its second handle: what it wrote never reaches the name.
+    child.Release();
+    EXPECT_EQ(TempDrive::Read(drive.Root() + "/shared.jpg"), "child's");
+    EXPECT_TRUE(Save("C:\\shared.jpg", "mine"));
+    EXPECT_EQ(TempDrive::Read(drive.Root() + "/shared.jpg"), "mine");
+    EXPECT_EQ(TempDrive::List(drive.Root()), (std::vector<std::string>{"Users", "shared.jpg"}));
   }
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ASSERT_EQ(byte, 1);
-  EXPECT_EQ(OpenForSave("C:\\shared.jpg"), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-  EXPECT_EQ(TempDrive::Read(drive.Root() + "/shared.jpg"), "child's");
-  ASSERT_EQ(::write(release[1], &byte, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
-
-  // Once the other process is gone, the file opens again.
-  EXPECT_TRUE(Save("C:\\shared.jpg", "mine"));
 }
 
 TEST_F(Files, AReadOnlyFileIsRefusedAndUnchanged) {
@@ -234,27 +256,31 @@ TEST_F(Files, SymbolicLinksNeverLeadOutOfTheDrive) {
   EXPECT_TRUE(TempDrive::List(drive.Root() + "/inner").empty());
 }
 
-TEST_F(Files, AShortWriteReportsWhatWasWrittenAndFails) {
-  // The file size limit applies to the whole process, so a child takes it.
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    struct rlimit limit = {10, 10};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    HANDLE file = OpenForSave("C:\\full.jpg");
-    if (file == INVALID_HANDLE_VALUE) ::_exit(10);
-    const std::string bytes(100, 'x');
-    DWORD written = 12345;
-    BOOL ok = WriteFile(file, bytes.data(), 100, &written, nullptr);
-    DWORD error = GetLastError();
-    BOOL closed = CloseHandle(file);
-    ::_exit(ok ? 11 : written != 10 ? 12 : error != ERROR_DISK_FULL ? 13 : !closed ? 14 : 0);
+// A write that stops short (the file size limit stands in for a full disk) reports what it wrote
+// and fails; the name then keeps its earlier file, or stays absent.
+TEST_F(Files, AShortWriteReportsWhatWasWrittenAndFailsAndTheNameKeepsItsFile) {
+  TempDrive::Write(drive.Root() + "/earlier.jpg", "earlier bytes");
+  for (const char* name : {"full.jpg", "earlier.jpg"}) {
+    std::string verdict = RunInChild([name] {
+      struct rlimit limit = {10, 10};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      HANDLE file = OpenForSave((std::string("C:\\") + name).c_str());
+      if (file == INVALID_HANDLE_VALUE) return std::string("the open failed");
+      const std::string bytes(100, 'x');
+      DWORD written = 12345;
+      BOOL ok = WriteFile(file, bytes.data(), 100, &written, nullptr);
+      DWORD error = GetLastError();
+      BOOL closed = CloseHandle(file);
+      return ok ? "the write succeeded"
+             : written != 10 ? "written: " + std::to_string(written)
+             : error != ERROR_DISK_FULL ? "error " + std::to_string(error)
+             : !closed ? std::string("the close failed")
+             : std::string();
+    });
+    EXPECT_EQ(verdict, "") << name;
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(TempDrive::Read(drive.Root() + "/full.jpg"), std::string(10, 'x'));
+  EXPECT_EQ(TempDrive::List(drive.Root()), (std::vector<std::string>{"Users", "earlier.jpg"}));
+  EXPECT_EQ(TempDrive::Read(drive.Root() + "/earlier.jpg"), "earlier bytes");
 }
 
 TEST_F(Files, StaleAndForeignHandlesFail) {
@@ -287,37 +313,16 @@ TEST_F(Files, StaleAndForeignHandlesFail) {
 TEST_F(Files, ResetLayerClosesOpenFiles) {
   HANDLE file = OpenForSave("C:\\left-open.jpg");
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(WriteAll(file, "never closed"));
   quill::ResetLayer();
   EXPECT_EQ(quill::CountLiveObjects().files, 0u);
   EXPECT_FALSE(CloseHandle(file));
+  EXPECT_EQ(TempDrive::List(drive.Root()), std::vector<std::string>{"Users"});  // dropped, not put in place
   EXPECT_TRUE(Save("C:\\left-open.jpg", "free again"));  // the lock went with the handle
 }
 
 // The drive's root folder comes from the environment and is created once, with its skeleton.
-class DriveRoot : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quill-root-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    base_ = pattern;
-    for (const char* name : {"QUILLMARK_DRIVE_C", "XDG_DATA_HOME", "HOME"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-  }
-  void TearDown() override {
-    for (auto& [name, value] : saved_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
-    quill::kernel::ResetDriveMapping();
-    std::filesystem::remove_all(base_);
-  }
-  std::string base_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using DriveRoot = quill::testing::PrivateEnvironment;
 
 TEST_F(DriveRoot, AMissingRootIsCreatedWithTheSkeleton) {
   ::setenv("QUILLMARK_DRIVE_C", (base_ + "/deep/er/drive").c_str(), 1);

@@ -45,18 +45,20 @@ TEST_F(SaveFailureTest, TheDriveRemovedWhileTheProgramRunsIsNotMadeAgain) {
   CloseAndExpectNoLeak();
 }
 
-TEST_F(SaveFailureTest, AFolderWithoutWritePermissionTakesNoNewFile) {
+// A Save replaces the file as a whole, which is an entry written into the folder: a folder without
+// write permission takes neither a new file nor a new version of one it holds.
+TEST_F(SaveFailureTest, AFolderWithoutWritePermissionTakesNothing) {
   Start();
   Preview();
   ASSERT_EQ(::chmod(Desktop().c_str(), 0555), 0);
   Save();
   EXPECT_EQ(TreeAroundDrive(), FreshTreeWith({}));
-  // Files already in such a folder can still be rewritten: the folder's mode guards only its names.
   ASSERT_EQ(::chmod(Desktop().c_str(), 0755), 0);
   WriteFileBytes(File(), "older picture");
   ASSERT_EQ(::chmod(Desktop().c_str(), 0555), 0);
   Save();
-  EXPECT_EQ(ReadFileBytes(File()), Captured());
+  EXPECT_EQ(ReadFileBytes(File()), "older picture");
+  EXPECT_EQ(TreeAroundDrive(), FreshTreeWith({kFile}));
   ::chmod(Desktop().c_str(), 0755);
   CloseAndExpectNoLeak();
 }
@@ -88,10 +90,11 @@ TEST_F(SaveFailureTest, AFileAnotherProgramHoldsStaysAsItWas) {
 }
 
 // The process may not make files larger than a few kilobytes, as on a disk that is nearly full:
-// the write stops, the file keeps what was written, and the program goes on.
-TEST_F(SaveFailureTest, AFullDiskKeepsWhatWasWrittenAndTheProgramGoesOn) {
+// the write stops, the earlier picture stays as it was, and the program goes on.
+TEST_F(SaveFailureTest, AFullDiskKeepsTheEarlierPictureAndTheProgramGoesOn) {
   Start();
   Preview();
+  WriteFileBytes(File(), "older picture");
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   struct rlimit small = saved;
@@ -99,10 +102,10 @@ TEST_F(SaveFailureTest, AFullDiskKeepsWhatWasWrittenAndTheProgramGoesOn) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   Save();
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-  const std::string capture = Captured();
-  EXPECT_EQ(ReadFileBytes(File()), capture.substr(0, 4096));
+  EXPECT_EQ(ReadFileBytes(File()), "older picture");
+  EXPECT_EQ(TreeAroundDrive(), FreshTreeWith({kFile}));
   Save();
-  EXPECT_EQ(ReadFileBytes(File()), capture);
+  EXPECT_EQ(ReadFileBytes(File()), Captured());
   EXPECT_EQ(TreeAroundDrive(), FreshTreeWith({kFile}));
   CloseAndExpectNoLeak();
 }

@@ -159,8 +159,9 @@ TEST_F(PreviewSaveTest, SavesThatCannotHappenEndSilentlyWithNothingWrittenOutsid
     }
   }
   EXPECT_EQ(ReadHostFile(DesktopPath("locked.jpg")).size(), 9u);
-  EXPECT_EQ(ReadHostFile(DesktopPath("held.jpg")).size(), 9u);
+  // A held file keeps other programs' opens waiting, so it is read once it is let go.
   App().RunOnUi([&] { CloseHandle(held); });
+  EXPECT_EQ(ReadHostFile(DesktopPath("held.jpg")).size(), 9u);
   EXPECT_TRUE(FilesOutsideTheDrive().empty());
   EXPECT_FALSE(std::filesystem::exists(Desktop() / "missing"));
 

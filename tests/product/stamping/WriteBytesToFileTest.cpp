@@ -52,11 +52,14 @@ TEST_F(WriteBytesToFileTest, AFailedOpenWritesNothing) {
   EXPECT_TRUE(TempDrive::List(drive.Desktop()).empty());
 }
 
-TEST_F(WriteBytesToFileTest, AFailedWriteClosesTheFileAndKeepsWhatWasWritten) {
+// A write that fails half-way (the size limit leaves room for the first block and part of the
+// second) is reported, closes the file, and leaves the earlier file of that name as it was.
+TEST_F(WriteBytesToFileTest, AFailedWriteClosesTheFileAndLeavesTheEarlierOne) {
+  TempDrive::Write(HostFile(), "earlier");
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    struct rlimit limit = {6, 6};  // room for the first block and part of the second
+    struct rlimit limit = {6, 6};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const ImageBytes first = Bytes("1234"), second = Bytes("56789");
     bool ok = WriteBytesToFile(desktopFile, {&first, &second});
@@ -66,7 +69,8 @@ TEST_F(WriteBytesToFileTest, AFailedWriteClosesTheFileAndKeepsWhatWasWritten) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(TempDrive::Read(HostFile()), "123456");
+  EXPECT_EQ(TempDrive::Read(HostFile()), "earlier");
+  EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"out.jpg"});
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// A Save killed at any point: the process is stopped at every one of its system calls in turn
+// (under ptrace) and killed there. Whatever the step, the name afterwards holds the earlier file
+// byte for byte or the complete new one, never a mix, a truncated or an empty file; and the
+// hidden file a killed Save leaves is removed by the next Save into the folder.
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TempDrive.h"
+
+namespace {
+
+using quill::testing::TempDrive;
+
+bool Save(const char* name, const std::string& bytes) {
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return CloseHandle(file) && ok;
+}
+
+enum class Outcome { Killed, Finished, NoTracing };
+
+// Runs one Save in a traced child and kills it on entering its `step`-th system call.
+Outcome SaveKilledAtStep(int step, const char* name, const std::string& bytes) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(3);
+    ::raise(SIGSTOP);
+    ::_exit(Save(name, bytes) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status)) return Outcome::NoTracing;
+  ::ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  int entries = 0;
+  bool inCall = false;
+  long deliver = 0;
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(deliver));
+    deliver = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return Outcome::Finished;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      deliver = WSTOPSIG(status);  // a signal of the child's own: passed on
+      continue;
+    }
+    inCall = !inCall;
+    if (inCall && ++entries == step) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return Outcome::Killed;
+    }
+  }
+}
+
+struct KillCase {
+  const char* what;
+  bool earlierFile;
+};
+
+TEST(KilledSave, AtEveryStepTheNameHoldsTheEarlierOrTheNewFileWhole) {
+  for (KillCase c : {KillCase{"over an earlier file", true}, KillCase{"to a new name", false}}) {
+    TempDrive drive;
+    const std::string path = drive.Desktop() + "/GPS.jpg";
+    const std::string earlier(297002, 'e'), fresh(574710, 'n');
+    int sawEarlier = 0, sawNew = 0, leftovers = 0, steps = 0;
+    for (int step = 1;; ++step) {
+      if (c.earlierFile) TempDrive::Write(path, earlier);
+      Outcome run = SaveKilledAtStep(step, "C:\\Users\\Administrator\\Desktop\\GPS.jpg", fresh);
+      if (run == Outcome::NoTracing) GTEST_SKIP() << "this machine does not let a test trace its child (ptrace)";
+      if (run == Outcome::Finished) break;
+      steps = step;
+
+      std::vector<std::string> names = TempDrive::List(drive.Desktop());
+      const bool hasName = TempDrive::Exists(path);
+      const size_t others = names.size() - (hasName ? 1 : 0);
+      EXPECT_LE(others, 1u) << c.what << ", killed at step " << step;
+      for (const std::string& other : names)
+        if (other != "GPS.jpg") {
+          EXPECT_EQ(other[0], '.') << c.what << ": a visible file " << other;
+        }
+      leftovers += others > 0;
+      if (hasName) {
+        std::string now = TempDrive::Read(path);
+        EXPECT_TRUE(now == earlier || now == fresh)
+            << c.what << ", killed at step " << step << ": the name holds " << now.size() << " bytes";
+        sawEarlier += now == earlier;
+        sawNew += now == fresh;
+      } else {
+        EXPECT_FALSE(c.earlierFile) << c.what << ", killed at step " << step << ": the earlier file is gone";
+      }
+      // Every step starts from the same folder, so that the steps of one Save are the same each
+      // time and every one of them is reached (a leftover would add steps for its removal).
+      for (const std::string& other : names)
+        if (other[0] == '.') std::filesystem::remove(drive.Desktop() + "/" + other);
+      if (!c.earlierFile) std::filesystem::remove(path);
+    }
+    EXPECT_GT(steps, 3) << c.what;
+    // The kills fell both before and after the moment the new file took the name.
+    EXPECT_GT(sawNew, 0) << c.what;
+    if (c.earlierFile) {
+      EXPECT_GT(sawEarlier, 0) << c.what;
+    }
+    EXPECT_GT(leftovers, 0) << c.what;
+
+    // A killed Save leaves its hidden file behind; the next Save, of any name, removes it.
+    if (c.earlierFile) TempDrive::Write(path, earlier);
+    int killedAt = 0;
+    for (int step = 1; step <= steps && killedAt == 0; ++step) {
+      SaveKilledAtStep(step, "C:\\Users\\Administrator\\Desktop\\GPS.jpg", fresh);
+      if (TempDrive::List(drive.Desktop()).size() > (TempDrive::Exists(path) ? 1u : 0u)) killedAt = step;
+    }
+    ASSERT_NE(killedAt, 0) << c.what;
+    ASSERT_TRUE(Save("C:\\Users\\Administrator\\Desktop\\other.jpg", "other"));
+    std::vector<std::string> expected = {"other.jpg"};
+    if (TempDrive::Exists(path)) expected.insert(expected.begin(), "GPS.jpg");
+    EXPECT_EQ(TempDrive::List(drive.Desktop()), expected) << c.what;
+  }
+}
+
+}  // namespace
