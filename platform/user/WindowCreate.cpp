@@ -112,7 +112,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   w->hwnd = hwnd;
   auto& siblings = Siblings(w);
   siblings.insert(siblings.begin(), hwnd);  // a new window starts at the top of its siblings
-  if (!parent && driver) driver->CreateTopLevel(hwnd, InfoFor(w));
+  // A top-level window the desktop cannot show is a window that could not be created.
+  // No message has reached the window yet, so it goes as quietly as it came.
+  if (!parent && driver && !driver->CreateTopLevel(hwnd, InfoFor(w))) {
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+    u.windows.Remove(reinterpret_cast<uintptr_t>(hwnd));
+    return nullptr;
+  }
 
   CREATESTRUCTA cs{param, instance, menu, parent ? parent : owner, height, width, y, x,
                    static_cast<LONG>(style), windowName, className, exStyle};

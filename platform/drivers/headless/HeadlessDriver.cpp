@@ -54,10 +54,11 @@ bool HeadlessDriver::Open(RECT* primaryScreen) {
   return true;
 }
 
-void HeadlessDriver::CreateTopLevel(HWND hwnd, const TopLevelInfo& info) {
+bool HeadlessDriver::CreateTopLevel(HWND hwnd, const TopLevelInfo& info) {
   std::lock_guard<std::mutex> lock(mutex_);
   windows_[hwnd].info = info;
   screenStale_ = true;
+  return true;
 }
 
 void HeadlessDriver::UpdateTopLevel(HWND hwnd, const TopLevelInfo& info) {

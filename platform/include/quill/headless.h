@@ -61,7 +61,7 @@ class HeadlessDriver : public Driver {
   // Driver
   const char* Name() const override { return "headless"; }
   bool Open(RECT* primaryScreen) override;
-  void CreateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
+  bool CreateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
   void UpdateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
   void DestroyTopLevel(HWND hwnd) override;
   void Present(HWND hwnd, const ImageView& surface, const std::vector<RECT>& dirty) override;
