@@ -297,6 +297,40 @@ void HeadlessDriver::ShowMessageBox(const std::string& title, const std::string&
   boxes_.push_back(RecordedMessageBox{title, text, type});
 }
 
+void HeadlessDriver::SetPointerShape(UINT standardCursor) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pointerShape_ = standardCursor;
+}
+
+void HeadlessDriver::SetTextInputRect(HWND window, const RECT& screen) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  textInputWindow_ = window;
+  textInputRect_ = screen;
+}
+
+UINT HeadlessDriver::PointerShape() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pointerShape_;
+}
+
+RECT HeadlessDriver::TextInputRect() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return textInputRect_;
+}
+
+HWND HeadlessDriver::TextInputWindow() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return textInputWindow_;
+}
+
+void HeadlessDriver::MoveByDesktop(HWND hwnd, int clientX, int clientY) {
+  InputEvent e;
+  e.type = InputEvent::Type::Moved;
+  e.window = hwnd;
+  e.screen = POINT{clientX, clientY};
+  Push(e);
+}
+
 std::vector<RecordedMessageBox> HeadlessDriver::MessageBoxes() {
   std::lock_guard<std::mutex> lock(mutex_);
   return boxes_;
