@@ -4,12 +4,12 @@
 # The race that once ended about one close in eight with an X error is a matter of timing, so
 # each way of closing is repeated many times, with input arriving right before the close.
 #
-#   tests/desktop/close.sh [path/to/quillmark]   CLOSE_ROUNDS=N repeats each way N times (12)
+#   tests/desktop/close.sh [path/to/quillmark]   CLOSE_ROUNDS=N repeats each way N times (20)
 set -uo pipefail
 bin=${1:-}
 source "$(dirname "$0")/lib.sh"
 desk_begin close
-rounds=${CLOSE_ROUNDS:-12}
+rounds=${CLOSE_ROUNDS:-20}
 
 # The close button of openbox's frame: right of the caption, measured from the frame's top-right.
 close_button() {

@@ -98,8 +98,14 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       SdlTopLevel* w = FindById(event.key.windowID);
       InputEvent e = Make(event.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
                           w ? w->Hwnd() : nullptr);
+      // AltGr is Ctrl+Alt to the platform: what it types stays WM_CHAR, never a system character.
+      const bool altGr = event.key.keysym.scancode == SDL_SCANCODE_RALT && x11_.RightAltIsAltGr();
+      InputEvent ctrl = e;
+      ctrl.vk = 0x11;  // VK_CONTROL
+      if (altGr && e.type == InputEvent::Type::KeyDown) out.push_back(ctrl);
       e.vk = vk;
       out.push_back(e);
+      if (altGr && e.type == InputEvent::Type::KeyUp) out.push_back(ctrl);
       return;
     }
     case SDL_TEXTINPUT: {

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xresource.h>
 #include <poll.h>
 
@@ -115,6 +116,8 @@ void X11Desktop::ProcessEvents() {
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
+    // A new keyboard layout may have moved AltGr.
+    if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
     clipboard_->Handle(event);
   }
   clipboard_->ExpireTransfers(SDL_GetTicks64());
@@ -146,6 +149,13 @@ double X11Desktop::ResourceDpi() {
   }
   XrmDestroyDatabase(db);
   return dpi;
+}
+
+bool X11Desktop::RightAltIsAltGr() {
+  // SDL reports both as the right Alt key; the layout tells them apart: where no key gives
+  // Alt_R, the key in its place gives the third level.
+  return display_ && XKeysymToKeycode(display_, XK_Alt_R) == 0 &&
+         (XKeysymToKeycode(display_, XK_ISO_Level3_Shift) != 0 || XKeysymToKeycode(display_, XK_Mode_switch) != 0);
 }
 
 bool X11Desktop::HasWindowManager() {

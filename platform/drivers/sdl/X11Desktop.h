@@ -63,6 +63,10 @@ class X11Desktop {
   // The Xft.dpi resource, or 0 when the desktop sets none.
   double ResourceDpi();
 
+  // True when the keyboard layout makes the right Alt key AltGr (the third level of the keys),
+  // which the platform reports as Ctrl+Alt so that what it types stays typing.
+  bool RightAltIsAltGr();
+
   // True when a window manager runs (it answers _NET_SUPPORTING_WM_CHECK).
   bool HasWindowManager();
 
