@@ -76,7 +76,8 @@ void Print(const InputEvent& e, HWND main) {
     case InputEvent::Type::KeyDown:
     case InputEvent::Type::KeyUp: std::printf(" vk=0x%02X", e.vk); break;
     case InputEvent::Type::Text: std::printf(" U+%04X", static_cast<unsigned>(e.codepoint)); break;
-    case InputEvent::Type::MouseMove: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;
+    case InputEvent::Type::MouseMove:
+    case InputEvent::Type::Moved: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;
     case InputEvent::Type::MouseDown:
     case InputEvent::Type::MouseUp:
       std::printf(" button=%d clicks=%d screen=%d,%d", e.button, e.clicks, e.screen.x, e.screen.y);
