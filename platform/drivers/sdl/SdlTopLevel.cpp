@@ -201,8 +201,10 @@ void SdlTopLevel::Present(const ImageView& surface, const std::vector<RECT>& dir
   const int bottom = std::min({Height(info_.clientRect), target->h / scale_, surface.height - oy});
   const int left = std::max(0, -ox), top = std::max(0, -oy);
 
+  // Memory first, so that running out of it leaves nothing locked.
   std::vector<SDL_Rect> updated;
   updated.reserve(dirty.size());
+  if (scale_ > 1) row_.resize(static_cast<size_t>(std::max(right, 0)) * scale_);
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   for (const RECT& r : dirty) {
     const int l = std::max(r.left - ox, left), t = std::max(r.top - oy, top);
@@ -231,7 +233,6 @@ void SdlTopLevel::CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Re
   // The layer's Bgrx32 pixels are XRGB8888 in SDL's terms; the usual 24-bit desktop takes them
   // as they are, any other window format gets a row conversion.
   const bool direct = targetFormat == SDL_PIXELFORMAT_XRGB8888;
-  if (s > 1) row_.resize(static_cast<size_t>(rowPixels));
 
   for (int y = 0; y < client.h; ++y) {
     const uint32_t* src = surface.Row32(oy + client.y + y) + ox + client.x;
