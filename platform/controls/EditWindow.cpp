@@ -439,6 +439,10 @@ void EditWindow::ShowContextMenu(POINT screen) {
 // Focus arriving leaves the caret and the selection as they were; nothing selects the text.
 void EditWindow::OnSetFocus() {
   focused_ = true;
+  // The system caret marks where typing goes, for the desktop's input method.
+  RECT client{0, 0, 0, 0};
+  GetClientRect(hwnd_, &client);
+  CreateCaret(hwnd_, nullptr, 1, client.bottom - client.top);
   RestartBlink();
   Invalidate();
   Notify(EN_SETFOCUS);
@@ -446,6 +450,7 @@ void EditWindow::OnSetFocus() {
 
 void EditWindow::OnKillFocus() {
   focused_ = false;
+  DestroyCaret();
   caretOn_ = false;
   model_.CancelPendingLead();
   KillTimer(hwnd_, kBlinkTimer);
@@ -500,6 +505,7 @@ void EditWindow::OnPaint() {
     RECT client{0, 0, 0, 0};
     GetClientRect(hwnd_, &client);
     view_.Paint(dc, client, model_, state);
+    if (focused_) SetCaretPos(std::max(view_.CaretX(dc, model_, client.right - client.left), 0), 0);
   }
 
   if (oldFont) SelectObject(dc, oldFont);

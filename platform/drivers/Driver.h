@@ -28,6 +28,8 @@ struct InputEvent {
     Minimize,       // the desktop minimised `window`
     Restore,        // the desktop restored `window`
     Expose,         // the desktop lost the presented pixels of `window`: present it again whole
+    Moved,          // the desktop moved `window` (the user dragged its frame, or the window manager
+                    // placed it): the client area's top-left is now at `screen`
   };
   Type type = Type::MouseMove;
   HWND window = nullptr;  // the top-level window concerned, where the event names one
@@ -48,9 +50,14 @@ struct TopLevelInfo {
   bool maximizeBox = false;
   bool resizable = false;
   std::string titleUtf8;
-  // Large icon as 32-bit BGRA pixels, top row first; empty when the window has none.
-  std::vector<uint32_t> iconPixels;
-  int iconSize = 0;
+  // The window's icon at the sizes a desktop shows (16, 32 and 48 px), 32-bit BGRA with straight
+  // alpha, top row first; empty when the window has none.
+  struct Icon {
+    int size = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Icon&) const = default;
+  };
+  std::vector<Icon> icons;
   // Stacking among the program's top-level windows: 0 is the top-most, larger values lie behind.
   int zOrder = 0;
 };
@@ -63,7 +70,8 @@ class Driver {
   // Opens the display. False when there is none. Reports the primary screen's rectangle.
   virtual bool Open(RECT* primaryScreen) = 0;
 
-  virtual void CreateTopLevel(HWND hwnd, const TopLevelInfo& info) = 0;
+  // False when the desktop refuses the window (or memory for it ran out).
+  virtual bool CreateTopLevel(HWND hwnd, const TopLevelInfo& info) = 0;
   virtual void UpdateTopLevel(HWND hwnd, const TopLevelInfo& info) = 0;
   virtual void DestroyTopLevel(HWND hwnd) = 0;
 
@@ -81,8 +89,17 @@ class Driver {
   virtual std::string GetClipboardText() = 0;  // UTF-8; empty when there is no text
   virtual void SetClipboardText(const std::string& utf8) = 0;
 
-  // A modal message box; returns when the user dismissed it.
+  // A modal message box; returns when the user dismissed it. Shown on the desktop whenever one
+  // can be reached, also when Open was never called or failed.
   virtual void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) = 0;
+
+  // The pointer's shape over the program's windows: a standard cursor's number (32512 arrow,
+  // 32513 I-beam, 32514 hourglass, 32649 hand), 0 for no pointer.
+  virtual void SetPointerShape(UINT standardCursor) { (void)standardCursor; }
+
+  // Where the caret of the focused window is, in screen coordinates, so that the input method
+  // shows its candidates beside it. `window` is the top-level window holding the caret.
+  virtual void SetTextInputRect(HWND window, const RECT& screen) { (void)window, (void)screen; }
 };
 
 }  // namespace quill

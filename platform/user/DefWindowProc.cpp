@@ -94,6 +94,26 @@ LRESULT OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
   return 0;
 }
 
+// The pointer's shape: the parent has the first say over its children's; then the window under
+// the pointer shows its class cursor over its client area (none: the shape stays as it is) and
+// the arrow over its frame. A parent asked on behalf of a child leaves the choice to the child.
+LRESULT OnSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  Window* w = Win(hwnd);
+  if (!w) return FALSE;
+  if (HWND parent = w->parent) {
+    if (SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+    if (!(w = Win(hwnd))) return FALSE;
+  }
+  if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
+  if (static_cast<short>(LOWORD(lParam)) == HTCLIENT) {
+    if (!w->cls || !w->cls->cursor) return FALSE;
+    SetCursor(w->cls->cursor);
+    return TRUE;
+  }
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  return TRUE;
+}
+
 LRESULT OnCtlColor(UINT msg, HDC hdc) {
   bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
   SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
@@ -165,6 +185,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
       if (w->parent) return SendMessageA(w->parent, WM_CONTEXTMENU, wParam, lParam);
       return 0;
+    case WM_SETCURSOR: return OnSetCursor(hwnd, wParam, lParam);
     case WM_SETICON: return OnSetIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam));
     case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     case WM_WINDOWPOSCHANGED: {

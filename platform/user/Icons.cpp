@@ -103,6 +103,28 @@ std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh
   return out;
 }
 
+std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small) {
+  const Icon* source = IconOf(big) ? IconOf(big) : IconOf(small);
+  if (!source) return {};
+  const Icon* exactSmall = IconOf(small);
+  std::vector<TopLevelInfo::Icon> sizes;
+  for (int size : {16, 32, 48}) {
+    TopLevelInfo::Icon out;
+    out.size = size;
+    if (exactSmall && exactSmall->width == size && exactSmall->height == size) {
+      out.pixels = exactSmall->pixels;
+    } else if (source->width == size && source->height == size) {
+      out.pixels = source->pixels;
+    } else if (!source->sourcePixels.empty()) {
+      out.pixels = ScaleBgra(source->sourcePixels, source->sourceWidth, source->sourceHeight, size, size);
+    } else {
+      out.pixels = ScaleBgra(source->pixels, source->width, source->height, size, size);
+    }
+    sizes.push_back(std::move(out));
+  }
+  return sizes;
+}
+
 }  // namespace quill::user
 
 using namespace quill::user;
@@ -120,6 +142,9 @@ static HICON CreateIconFromResourceExUnguarded(LPBYTE bits, DWORD size, BOOL, DW
   icon->width = cx;
   icon->height = cy;
   icon->pixels = ScaleBgra(decoded.pixels, decoded.width, decoded.height, cx, cy);
+  icon->sourceWidth = decoded.width;
+  icon->sourceHeight = decoded.height;
+  icon->sourcePixels = std::move(decoded.pixels);
   return reinterpret_cast<HICON>(Icons().Add(std::move(icon)));
 }
 
@@ -176,4 +201,11 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   }
 }
 
-HCURSOR WINAPI SetCursor(HCURSOR cursor) { return std::exchange(U().cursor, cursor); }
+// The desktop draws the pointer: it gets the standard cursor's number (0 hides the pointer).
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+  HCURSOR old = std::exchange(U().cursor, cursor);
+  const uintptr_t value = reinterpret_cast<uintptr_t>(cursor);
+  const UINT shape = value > 0x10000 && value <= 0x1FFFF ? static_cast<UINT>(value - 0x10000) : 0;
+  if (quill::Driver* driver = Drv()) driver->SetPointerShape(shape);
+  return old;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "drivers/Driver.h"
 #include "win/base.h"
 
 namespace quill::user {
@@ -12,9 +13,18 @@ struct Icon {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;  // BGRA, straight alpha, top row first
+  // The resource's own image, kept so that the desktop gets every size it shows drawn from the
+  // original rather than from a copy already scaled to one size.
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  std::vector<uint32_t> sourcePixels;
 };
 
 const Icon* IconOf(HICON icon);  // nullptr for a stale or null handle
+
+// A window's icon at the sizes the desktop shows (16, 32 and 48 px): the program's small icon
+// where it has that size, every other size drawn from the big icon's resource.
+std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small);
 
 // Area-average scaling of straight-alpha BGRA pixels (colours weighted by alpha).
 std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh);

@@ -1,7 +1,10 @@
 // Turns the driver's input events into window messages, one event at a time, at the moment the
 // queue reaches them: keys to the focus window (or the active window when nothing has the focus),
-// typed text as WM_CHAR (GBK double-byte characters as two messages), the mouse to the window
-// under the pointer or to the capture, activating an inactive window on a button press.
+// typed text as WM_CHAR (GBK double-byte characters as two messages; WM_SYSCHAR with Alt held),
+// the mouse to the window under the pointer or to the capture, activating an inactive window on
+// a button press, and WM_SETCURSOR to the window under the pointer so its cursor reaches the
+// desktop. Keys pressed while a Windows key is held belong to the desktop's shortcuts and reach
+// no window.
 //
 // Sections: [keyboard] [text] [mouse] [desktop events] [state queries]
 #include <string>
@@ -21,6 +24,10 @@ void Queue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool Down(int vk) { return (U().keys[vk & 0xFF] & 0x80) != 0; }
+
+// A Windows key is held: what is typed now is a desktop shortcut (Super+arrows tile windows),
+// never a plain key for the focused control.
+bool DesktopShortcut() { return Down(VK_LWIN) || Down(VK_RWIN); }
 
 HWND KeyboardTarget() {
   UserState& u = U();
@@ -88,6 +95,7 @@ void HandleKey(UINT vk, bool down) {
   }
   HWND target = KeyboardTarget();
   if (!target) return;
+  if (DesktopShortcut() && vk != VK_LWIN && vk != VK_RWIN) return;
   bool alt = Down(VK_MENU) || vk == VK_MENU, ctrl = Down(VK_CONTROL);
   bool sys = (alt && !ctrl) || vk == VK_F10;
   LPARAM lp = 1 | (static_cast<LPARAM>(ScanCode(vk)) << 16);
@@ -103,14 +111,19 @@ void HandleKey(UINT vk, bool down) {
 
 void HandleText(char32_t cp) {
   HWND target = KeyboardTarget();
-  if (!target || cp == 0) return;
+  if (!target || cp == 0 || DesktopShortcut()) return;
+  // A character typed with Alt held (and not Ctrl, which with Alt is the AltGr of many layouts)
+  // is a system character: menu mnemonics, which an entry box ignores.
+  const bool sys = Down(VK_MENU) && !Down(VK_CONTROL);
+  const UINT msg = sys ? WM_SYSCHAR : WM_CHAR;
+  const LPARAM lp = sys ? 1 | (1 << 29) : 1;
   if (cp < 0x80) {
-    Queue(target, WM_CHAR, cp, 1);
+    Queue(target, msg, cp, lp);
     return;
   }
   // An ANSI window receives a double-byte character as its lead byte, then its trail byte.
   std::string bytes = cp936::FromUnicode(std::u32string(1, cp));
-  for (char b : bytes) Queue(target, WM_CHAR, static_cast<unsigned char>(b), 1);
+  for (char b : bytes) Queue(target, msg, static_cast<unsigned char>(b), lp);
 }
 
 // [mouse] -----------------------------------------------------------------------------------------
@@ -155,6 +168,22 @@ LPARAM ClientPoint(HWND hwnd, POINT screen) {
 
 LPARAM ScreenPoint(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
+// The window under the pointer chooses the pointer's shape (its procedure, its parent's, or the
+// class cursor through DefWindowProcA). A disabled window is asked with HTERROR, which gives the
+// arrow; while the mouse is captured the shape stays as it is.
+void UpdateCursor(HWND target, int hit, UINT mouseMsg) {
+  UserState& u = U();
+  if (Win(u.capture)) return;
+  Window* w = Win(target);
+  if (!w) return;
+  if (IsDisabledChain(w)) {
+    target = Root(w)->hwnd;
+    hit = HTERROR;
+  }
+  SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+               MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(mouseMsg)));
+}
+
 void HandleMouseMove(POINT pt) {
   UserState& u = U();
   u.cursorPos = pt;
@@ -175,7 +204,9 @@ void HandleMouseMove(POINT pt) {
   int hit = HTCLIENT;
   HWND target = Win(u.capture) ? u.capture : HitTestPoint(pt, &hit);
   Window* w = Win(target);
-  if (!w || IsDisabledChain(w)) return;
+  if (!w) return;
+  UpdateCursor(target, hit, WM_MOUSEMOVE);
+  if (!(w = Win(target)) || IsDisabledChain(w)) return;
   if (hit == HTCLIENT)
     Queue(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, pt));
   else
@@ -285,6 +316,13 @@ bool ConvertNextInput() {
     case InputEvent::Type::Expose:
       if (Window* w = Win(e.window); w && w->surface)
         w->surface->MarkDirty(RECT{0, 0, w->surface->width, w->surface->height});
+      break;
+    case InputEvent::Type::Moved:
+      // The desktop placed the window (the window manager, or the user dragging its frame): the
+      // layer follows, so that screen coordinates and everything placed on the screen stay true.
+      if (Window* w = Win(e.window); w && IsTopLevel(w))
+        SetPos(e.window, nullptr, e.screen.x - w->client.left, e.screen.y - w->client.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
   }
   return true;

@@ -128,10 +128,8 @@ TopLevelInfo InfoFor(const Window* w) {
   info.resizable = (w->style & WS_THICKFRAME) != 0;
   info.titleUtf8 = cp936::ToUtf8(w->text);
   HICON big = w->iconBig ? w->iconBig : (w->cls ? w->cls->icon : nullptr);
-  if (const Icon* icon = IconOf(big)) {
-    info.iconPixels = icon->pixels;
-    info.iconSize = icon->width;
-  }
+  HICON small = w->iconSmall ? w->iconSmall : (w->cls ? w->cls->iconSmall : nullptr);
+  info.icons = DesktopIcons(big, small);
   auto& z = U().topLevels;
   info.zOrder = static_cast<int>(std::find(z.begin(), z.end(), w->hwnd) - z.begin());
   return info;

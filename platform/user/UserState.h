@@ -101,6 +101,11 @@ struct UserState {
   uint8_t keys[256] = {};
   POINT cursorPos{0, 0};
   HCURSOR cursor = nullptr;
+  struct {
+    HWND hwnd = nullptr;  // the window owning the caret; none when no caret exists
+    SIZE size{0, 0};
+    POINT pos{0, 0};      // client coordinates of hwnd
+  } caret;
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;

@@ -120,12 +120,23 @@ static HWND CreateWindowExAUnguarded(DWORD exStyle, LPCSTR className, LPCSTR win
   if (!w) return nullptr;  // the window table is full
   w->hwnd = hwnd;
   siblings.insert(siblings.begin(), hwnd);  // a new window starts at the top of its siblings
+  // A top-level window the desktop cannot show is a window that could not be created.
+  // No message has reached the window yet, so it goes as quietly as it came.
   if (!parent && driver) {
+    auto forget = [&] {
+      siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+      u.windows.Remove(reinterpret_cast<uintptr_t>(hwnd));
+    };
+    bool shown = false;
     try {
-      driver->CreateTopLevel(hwnd, InfoFor(w));
+      shown = driver->CreateTopLevel(hwnd, InfoFor(w));
     } catch (...) {
-      FreeTree(hwnd);  // a window the desktop could not take is taken away again
+      forget();
       throw;
+    }
+    if (!shown) {
+      forget();
+      return nullptr;
     }
   }
 

@@ -110,7 +110,11 @@ start_program() {
 
 # Input goes through XTEST, as from a real keyboard and mouse, to the focused window and the
 # window under the pointer. The server keeps the order, so no step needs to wait for the last.
-click_at() { xdotool mousemove --sync --window "$QM_WIN" "$1" "$2" click 1; }
+# (The pointer first goes a pixel aside: xdotool's --sync waits for a motion, and a move to where
+# the pointer already is makes none, which would stall it for many seconds.)
+click_at() {
+  xdotool mousemove --window "$QM_WIN" $(($1 + 1)) "$2" mousemove --sync --window "$QM_WIN" "$1" "$2" click 1
+}
 keys() { xdotool key --delay 20 "$@"; }
 type_text() {
   qm_map_keys "$1"

@@ -278,7 +278,13 @@ TEST_F(Handles, IconsFromPngAreScaledAndCounted) {
   HWND top = TopLevel(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40);
   SendMessageA(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   EXPECT_EQ(SendMessageA(top, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
-  EXPECT_EQ(driver->TopLevel(top).iconSize, 32);
+  // The desktop gets the icon at each size it shows, drawn from the resource.
+  std::vector<int> sizes;
+  for (const auto& icon : driver->TopLevel(top).icons) {
+    sizes.push_back(icon.size);
+    EXPECT_EQ(icon.pixels.size(), static_cast<size_t>(icon.size * icon.size));
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48}));
   HDC hdc = GetDC(top);
   EXPECT_TRUE(DrawIconEx(hdc, 0, 0, small, 0, 0, 0, nullptr, DI_NORMAL));
   EXPECT_EQ(GetPixel(hdc, 15, 15), RGB(255, 0, 0));

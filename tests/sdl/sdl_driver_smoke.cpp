@@ -65,6 +65,7 @@ const char* TypeName(InputEvent::Type t) {
     case InputEvent::Type::Minimize: return "Minimize";
     case InputEvent::Type::Restore: return "Restore";
     case InputEvent::Type::Expose: return "Expose";
+    case InputEvent::Type::Moved: return "Moved";
   }
   return "?";
 }
@@ -75,7 +76,8 @@ void Print(const InputEvent& e, HWND main) {
     case InputEvent::Type::KeyDown:
     case InputEvent::Type::KeyUp: std::printf(" vk=0x%02X", e.vk); break;
     case InputEvent::Type::Text: std::printf(" U+%04X", static_cast<unsigned>(e.codepoint)); break;
-    case InputEvent::Type::MouseMove: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;
+    case InputEvent::Type::MouseMove:
+    case InputEvent::Type::Moved: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;
     case InputEvent::Type::MouseDown:
     case InputEvent::Type::MouseUp:
       std::printf(" button=%d clicks=%d screen=%d,%d", e.button, e.clicks, e.screen.x, e.screen.y);
@@ -108,8 +110,7 @@ int main(int argc, char** argv) {
   info.clientRect = RECT{left + kFrameX, top + kFrameTop, left + kFrameX + kClientW, top + kFrameTop + kClientH};
   info.titleUtf8 = "Quillmark smoke \xe7\xbb\x8f\xe5\xba\xa6";  // with two Chinese characters
   info.minimizeBox = true;
-  info.iconSize = 32;
-  info.iconPixels.assign(32 * 32, 0xFF808080);
+  info.icons.push_back(quill::TopLevelInfo::Icon{32, std::vector<uint32_t>(32 * 32, 0xFF808080)});
   std::printf("CLIENT %d %d\n", static_cast<int>(info.clientRect.left), static_cast<int>(info.clientRect.top));
 
   // Made hidden, then shown the way the layer does it: the driver asks for a whole frame first.

@@ -54,10 +54,11 @@ bool HeadlessDriver::Open(RECT* primaryScreen) {
   return true;
 }
 
-void HeadlessDriver::CreateTopLevel(HWND hwnd, const TopLevelInfo& info) {
+bool HeadlessDriver::CreateTopLevel(HWND hwnd, const TopLevelInfo& info) {
   std::lock_guard<std::mutex> lock(mutex_);
   windows_[hwnd].info = info;
   screenStale_ = true;
+  return true;
 }
 
 void HeadlessDriver::UpdateTopLevel(HWND hwnd, const TopLevelInfo& info) {
@@ -294,6 +295,40 @@ void HeadlessDriver::SetClipboardText(const std::string& utf8) {
 void HeadlessDriver::ShowMessageBox(const std::string& title, const std::string& text, UINT type) {
   std::lock_guard<std::mutex> lock(mutex_);
   boxes_.push_back(RecordedMessageBox{title, text, type});
+}
+
+void HeadlessDriver::SetPointerShape(UINT standardCursor) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pointerShape_ = standardCursor;
+}
+
+void HeadlessDriver::SetTextInputRect(HWND window, const RECT& screen) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  textInputWindow_ = window;
+  textInputRect_ = screen;
+}
+
+UINT HeadlessDriver::PointerShape() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pointerShape_;
+}
+
+RECT HeadlessDriver::TextInputRect() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return textInputRect_;
+}
+
+HWND HeadlessDriver::TextInputWindow() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return textInputWindow_;
+}
+
+void HeadlessDriver::MoveByDesktop(HWND hwnd, int clientX, int clientY) {
+  InputEvent e;
+  e.type = InputEvent::Type::Moved;
+  e.window = hwnd;
+  e.screen = POINT{clientX, clientY};
+  Push(e);
 }
 
 std::vector<RecordedMessageBox> HeadlessDriver::MessageBoxes() {

@@ -1,39 +1,51 @@
 #include "drivers/sdl/SdlDriver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
-#include "drivers/sdl/SdlX11Errors.h"
 #include "win/user.h"
 
 namespace quill {
 
 namespace {
 
-// The desktop's whole scale factor: how many desktop pixels show one of the program's pixels.
-int DesktopScale() {
-  if (const char* forced = SDL_getenv("QUILL_SCALE")) {
-    int value = std::atoi(forced);
-    if (value >= 1 && value <= 8) return value;
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value && *value;
+}
+
+// The standard cursors by the platform's numbers.
+SDL_SystemCursor SystemCursor(UINT shape) {
+  switch (shape) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
   }
-  float hdpi = 0;
-  if (SDL_GetDisplayDPI(0, nullptr, &hdpi, nullptr) != 0 || !(hdpi > 0)) return 1;
-  // Densities worked out from a monitor's size in whole millimetres come out a little low
-  // (191.9 for a desktop meant to be 192), so a small allowance keeps those at their factor.
-  return std::clamp(static_cast<int>(std::floor(hdpi / 96.0f + 0.05f)), 1, 8);
 }
 
 }  // namespace
 
 SdlDriver::~SdlDriver() {
   windows_.clear();
+  for (auto& [shape, cursor] : cursors_) SDL_FreeCursor(cursor);
+  // Our own X connection goes first: SDL puts Xlib's default error handler back as it quits.
+  x11_.Close();
   if (open_) SDL_Quit();
 }
 
 bool SdlDriver::Open(RECT* primaryScreen) {
   if (!open_) {
+    // Without a desktop to talk to there is nothing to try, and trying would only have each
+    // kind of desktop print its own complaint first.
+    const bool chosen = Named("SDL_VIDEODRIVER"), x11 = Named("DISPLAY"), wayland = Named("WAYLAND_DISPLAY");
+    if (!chosen && !x11 && !wayland) {
+      std::fprintf(stderr, "quill: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+      return false;
+    }
+    if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     // A software framebuffer: the layer draws every pixel itself, and leaving OpenGL out makes
     // the first window appear several times sooner with a tenth of the memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -49,20 +61,27 @@ bool SdlDriver::Open(RECT* primaryScreen) {
     // A click on an inactive window activates it and still counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Quillmark");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      const char* name = SDL_getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+      std::fprintf(stderr, "quill: no display to show the window on (cannot open %s \"%s\")\n",
+                   x11 ? "DISPLAY" : "WAYLAND_DISPLAY", name ? name : "");
+      return false;
+    }
     // Without a desktop, SDL may fall back to a video driver that shows nothing (an off-screen
     // buffer, or the console's framebuffer): the window would exist where nobody can see or close
     // it. Only a desktop counts as a display, unless the user chose a driver explicitly.
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     const char* current = SDL_GetCurrentVideoDriver();
-    bool desktop = current && (SDL_strcmp(current, "x11") == 0 || SDL_strcmp(current, "wayland") == 0);
-    if (!desktop && !(chosen && *chosen)) {
+    const bool onX11 = current && SDL_strcmp(current, "x11") == 0;
+    bool desktop = onX11 || (current && SDL_strcmp(current, "wayland") == 0);
+    if (!desktop && !chosen) {
+      std::fprintf(stderr, "quill: no display to show the window on (no desktop answered)\n");
       SDL_Quit();
       return false;
     }
     open_ = true;
-    IgnoreMessagesToDestroyedWindows();
-    scale_ = DesktopScale();
+    if (onX11) x11_.Open();
+    scale_ = ScaleFromSettings(ScaleSettings{SDL_getenv("QUILL_SCALE"), SDL_getenv("GDK_SCALE"),
+                                             SDL_getenv("QT_SCALE_FACTOR"), x11_.ResourceDpi()});
     SDL_StartTextInput();
   }
   SDL_Rect bounds{0, 0, 0, 0};
@@ -88,25 +107,37 @@ SdlTopLevel* SdlDriver::FindById(Uint32 id) {
   return nullptr;
 }
 
-void SdlDriver::CreateTopLevel(HWND hwnd, const TopLevelInfo& info) {
-  if (!open_ || Find(hwnd)) return;
-  auto window = std::make_unique<SdlTopLevel>(hwnd, scale_);
-  if (!window->Create(info)) {
-    std::fprintf(stderr, "quill: cannot create a desktop window: %s\n", SDL_GetError());
-    return;
+bool SdlDriver::CreateTopLevel(HWND hwnd, const TopLevelInfo& info) {
+  if (!open_) return false;
+  if (Find(hwnd)) return true;
+  try {
+    auto window = std::make_unique<SdlTopLevel>(hwnd, scale_, x11_.IsOpen() ? &x11_ : nullptr);
+    if (!window->Create(info)) {
+      std::fprintf(stderr, "quill: cannot create a desktop window: %s\n", SDL_GetError());
+      return false;
+    }
+    windows_.push_back(std::move(window));
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  windows_.push_back(std::move(window));
   UpdateTopLevel(hwnd, info);
+  return true;
+}
+
+void SdlDriver::Expose(HWND hwnd) {
+  InputEvent expose;
+  expose.type = InputEvent::Type::Expose;
+  expose.window = hwnd;
+  pending_.push_back(expose);
 }
 
 void SdlDriver::UpdateTopLevel(HWND hwnd, const TopLevelInfo& info) {
-  SdlTopLevel* window = Find(hwnd);
-  if (window && window->Apply(info, NowMs())) {
+  try {
+    SdlTopLevel* window = Find(hwnd);
     // The window waits for a whole frame before it appears; ask the layer for one.
-    InputEvent expose;
-    expose.type = InputEvent::Type::Expose;
-    expose.window = hwnd;
-    pending_.push_back(expose);
+    if (window && window->Apply(info, NowMs())) Expose(hwnd);
+  } catch (const std::bad_alloc&) {
+    // The window keeps its previous state; the next update tries again.
   }
 }
 
@@ -118,21 +149,44 @@ void SdlDriver::DestroyTopLevel(HWND hwnd) {
 }
 
 void SdlDriver::Present(HWND hwnd, const ImageView& surface, const std::vector<RECT>& dirty) {
-  if (SdlTopLevel* window = Find(hwnd)) window->Present(surface, dirty);
+  SdlTopLevel* window = Find(hwnd);
+  if (!window) return;
+  try {
+    window->Present(surface, dirty);
+  } catch (const std::bad_alloc&) {
+    // The frame did not reach the desktop; the window is presented whole once memory allows.
+    // A short pause first, so that a shortage that lasts does not keep the program busy.
+    lostFrames_ = true;
+    retryFramesAt_ = NowMs() + 100;
+  }
 }
 
 uint64_t SdlDriver::NowMs() { return SDL_GetTicks64(); }
 
 std::string SdlDriver::GetClipboardText() {
   if (!open_) return {};
-  char* text = SDL_GetClipboardText();
-  std::string result = text ? text : "";
-  SDL_free(text);
-  return result;
+  try {
+    if (x11_.IsOpen()) return x11_.ClipboardText();
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+  } catch (const std::bad_alloc&) {
+    return {};  // a text too large for the memory left is no text
+  }
 }
 
 void SdlDriver::SetClipboardText(const std::string& utf8) {
-  if (open_) SDL_SetClipboardText(utf8.c_str());
+  if (!open_) return;
+  try {
+    if (x11_.IsOpen()) {
+      x11_.SetClipboardText(utf8);
+    } else {
+      SDL_SetClipboardText(utf8.c_str());
+    }
+  } catch (const std::bad_alloc&) {
+    // The clipboard keeps what it had.
+  }
 }
 
 void SdlDriver::ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) {
@@ -143,10 +197,44 @@ void SdlDriver::ShowMessageBox(const std::string& titleUtf8, const std::string& 
     case MB_ICONWARNING: flags = SDL_MESSAGEBOX_WARNING; break;
     default: break;
   }
-  if (open_ && SDL_ShowSimpleMessageBox(flags, titleUtf8.c_str(), textUtf8.c_str(), nullptr) == 0) return;
+  // SDL can show its box without its video being up, so a failure before the first window (or
+  // instead of it) still reaches the user on the desktop.
+  const bool reachable = open_ || Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+  if (reachable && SDL_ShowSimpleMessageBox(flags, titleUtf8.c_str(), textUtf8.c_str(), nullptr) == 0) return;
   // Without a display (or when the desktop cannot show the box) standard error still tells.
   std::fprintf(stderr, "%s: %s\n", titleUtf8.c_str(), textUtf8.c_str());
   std::fflush(stderr);
+}
+
+void SdlDriver::SetPointerShape(UINT standardCursor) {
+  if (!open_ || standardCursor == pointerShape_) return;
+  pointerShape_ = standardCursor;
+  if (standardCursor == 0) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_ShowCursor(SDL_ENABLE);
+  const SDL_SystemCursor id = SystemCursor(standardCursor);
+  auto it = std::find_if(cursors_.begin(), cursors_.end(), [&](const auto& c) { return c.first == static_cast<UINT>(id); });
+  SDL_Cursor* cursor = it != cursors_.end() ? it->second : nullptr;
+  if (!cursor) {
+    cursor = SDL_CreateSystemCursor(id);
+    if (!cursor) return;
+    try {
+      cursors_.emplace_back(static_cast<UINT>(id), cursor);
+    } catch (const std::bad_alloc&) {
+      SDL_FreeCursor(cursor);
+      return;
+    }
+  }
+  SDL_SetCursor(cursor);
+}
+
+void SdlDriver::SetTextInputRect(HWND hwnd, const RECT& screen) {
+  SdlTopLevel* window = Find(hwnd);
+  if (!window) return;
+  SDL_Rect r = window->ToWindow(screen);
+  SDL_SetTextInputRect(&r);
 }
 
 }  // namespace quill

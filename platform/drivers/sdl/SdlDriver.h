@@ -2,23 +2,31 @@
 //
 // It implements:
 //   Open             SDL video on a software framebuffer (no OpenGL, so start-up stays quick and
-//                    small); the primary display as the screen; the desktop's whole scale factor.
+//                    small); the primary display as the screen; the desktop's scale setting.
+//                    Without a display it says so in one line on standard error.
 //   CreateTopLevel,  one desktop window per top-level window, covering its client area, with the
-//   UpdateTopLevel,  desktop's own frame, the window's title and icon, place, visibility and
-//   DestroyTopLevel  minimised state. Shown only once a whole frame is ready.
+//   UpdateTopLevel,  desktop's own frame (centred where the layer has its frame, with the caption
+//   DestroyTopLevel  buttons the window has), the title, the icon at 16, 32 and 48 px, place,
+//                    visibility and minimised state. Shown only once a whole frame is ready.
 //   Present          the dirty part of the client area, enlarged by the scale factor.
 //   PumpInput        keys as virtual-key codes, typed characters after the input method, the mouse
 //                    in the layer's screen coordinates, activation, close requests, minimise and
-//                    restore, and Expose when the desktop window lost its pixels.
+//                    restore, moves by the desktop, and Expose when the desktop window lost its
+//                    pixels.
 //   NowMs            SDL's millisecond clock.
-//   Clipboard        the desktop clipboard as UTF-8 text.
-//   ShowMessageBox   the desktop's message box, or standard error when there is no display.
-//   (On X11 it also keeps SDL's own wake-up messages to a just-destroyed window from ending the
-//   process: SdlX11Errors.h.)
+//   Clipboard        the desktop clipboard as UTF-8 text, of any size (X11Clipboard.h on X11).
+//   ShowMessageBox   the desktop's message box whenever a display can be reached (also before
+//                    Open), or standard error when there is none.
+//   SetPointerShape  the desktop's standard pointers.
+//   SetTextInputRect the input method's candidate window beside the caret.
+// On X11 it waits for input on the X connections itself (X11Desktop.h says why). Running out of
+// memory inside any of these fails that call (a frame not presented is presented whole later)
+// and never lets an exception out into the layer.
 //
 // The program declares no awareness of display scaling, so on a scaled desktop everything is shown
-// enlarged by the whole factor (nearest neighbour) and the screen and the mouse are reported in
-// unscaled pixels. QUILL_SCALE overrides the factor (1 to 8), for testing.
+// enlarged by a whole factor (nearest neighbour) and the screen and the mouse are reported in
+// unscaled pixels. The factor follows the desktop's settings (ScaleFromSettings in X11Desktop.h);
+// QUILL_SCALE overrides it (1 to 8), for testing.
 // QUILL_EXIT_AFTER_FIRST_FRAME, when set, ends the process (exit code 0) right after the first
 // whole frame has been shown, for measuring start-up.
 #pragma once
@@ -30,6 +38,7 @@
 
 #include "drivers/Driver.h"
 #include "drivers/sdl/SdlTopLevel.h"
+#include "drivers/sdl/X11Desktop.h"
 
 namespace quill {
 
@@ -41,7 +50,7 @@ class SdlDriver : public Driver {
   const char* Name() const override { return "sdl"; }
   bool Open(RECT* primaryScreen) override;
 
-  void CreateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
+  bool CreateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
   void UpdateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
   void DestroyTopLevel(HWND hwnd) override;
   void Present(HWND hwnd, const ImageView& surface, const std::vector<RECT>& dirty) override;
@@ -52,6 +61,8 @@ class SdlDriver : public Driver {
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& utf8) override;
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
+  void SetPointerShape(UINT standardCursor) override;
+  void SetTextInputRect(HWND window, const RECT& screen) override;
 
   // The factor between the layer's pixels and the desktop's; 1 until Open.
   int Scale() const { return scale_; }
@@ -60,14 +71,20 @@ class SdlDriver : public Driver {
   // Input translation lives in SdlInput.cpp.
   void Translate(const SDL_Event& event, std::vector<InputEvent>& out);
   void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& out);
-  bool WaitForEvent(SDL_Event* event, int waitMs);
+  void PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs);
   void ShowOverdueWindows();
+  void Expose(HWND hwnd);
 
   SdlTopLevel* Find(HWND hwnd);
   SdlTopLevel* FindById(Uint32 id);
 
   bool open_ = false;
   int scale_ = 1;
+  X11Desktop x11_;  // open on X11 desktops only
+  UINT pointerShape_ = ~0u;  // none chosen yet: SDL's own arrow is not the desktop's
+  bool lostFrames_ = false;   // a present ran out of memory: present every window whole again
+  uint64_t retryFramesAt_ = 0;
+  std::vector<std::pair<UINT, SDL_Cursor*>> cursors_;  // made on first use
   std::vector<std::unique_ptr<SdlTopLevel>> windows_;  // in creation order
   std::vector<InputEvent> pending_;  // events the driver raises itself, handed out with the next pump
 };

@@ -1,5 +1,6 @@
 // SdlDriver, continued: waiting for desktop events and turning them into the layer's input.
 #include <algorithm>
+#include <new>
 
 #include "drivers/sdl/SdlDriver.h"
 #include "drivers/sdl/SdlKeyMap.h"
@@ -30,6 +31,14 @@ int ButtonIndex(Uint8 button, bool* known) {
 }  // namespace
 
 void SdlDriver::PumpInput(std::vector<InputEvent>& out, int waitMs) {
+  try {
+    PumpInputUnguarded(out, waitMs);
+  } catch (const std::bad_alloc&) {
+    // What was translated so far goes to the layer; the rest waits in SDL for the next pump.
+  }
+}
+
+void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
   const size_t before = out.size();
   out.insert(out.end(), pending_.begin(), pending_.end());
   pending_.clear();
@@ -39,25 +48,37 @@ void SdlDriver::PumpInput(std::vector<InputEvent>& out, int waitMs) {
   SDL_Event event;
   for (;;) {
     ShowOverdueWindows();
+    if (lostFrames_ && NowMs() >= retryFramesAt_) {
+      lostFrames_ = false;
+      for (const auto& w : windows_) out.push_back(Make(InputEvent::Type::Expose, w->Hwnd()));
+    }
+    x11_.ProcessEvents();
+    // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did
     // ourselves) do not end a wait.
     if (out.size() > before || waitMs == 0) return;
     int wait = -1;
+    const uint64_t now = NowMs();
     if (waitMs > 0) {
-      const uint64_t elapsed = NowMs() - start;
+      const uint64_t elapsed = now - start;
       if (elapsed >= static_cast<uint64_t>(waitMs)) return;
       wait = waitMs - static_cast<int>(elapsed);
     }
+    auto until = [&](uint64_t deadline) {
+      const int left = deadline > now ? static_cast<int>(deadline - now) : 0;
+      wait = wait < 0 ? left : std::min(wait, left);
+    };
     // A window waiting for its first frame must not wait on the input as well.
     for (const auto& w : windows_) {
-      if (!w->ShowPending()) continue;
-      const uint64_t now = NowMs();
-      const int left = w->ShowDeadline() > now ? static_cast<int>(w->ShowDeadline() - now) : 0;
-      wait = wait < 0 ? left : std::min(wait, left);
+      if (w->ShowPending()) until(w->ShowDeadline());
     }
-    const bool got = wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1;
-    if (got) Translate(event, out);
+    if (lostFrames_) until(retryFramesAt_);
+    if (x11_.IsOpen() && x11_.KnowsSdlDisplay()) {
+      x11_.Wait(wait);
+    } else if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) {
+      Translate(event, out);
+    }
   }
 }
 
@@ -77,8 +98,14 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       SdlTopLevel* w = FindById(event.key.windowID);
       InputEvent e = Make(event.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp,
                           w ? w->Hwnd() : nullptr);
+      // AltGr is Ctrl+Alt to the platform: what it types stays WM_CHAR, never a system character.
+      const bool altGr = event.key.keysym.scancode == SDL_SCANCODE_RALT && x11_.RightAltIsAltGr();
+      InputEvent ctrl = e;
+      ctrl.vk = 0x11;  // VK_CONTROL
+      if (altGr && e.type == InputEvent::Type::KeyDown) out.push_back(ctrl);
       e.vk = vk;
       out.push_back(e);
+      if (altGr && e.type == InputEvent::Type::KeyUp) out.push_back(ctrl);
       return;
     }
     case SDL_TEXTINPUT: {
@@ -153,6 +180,17 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<I
       // SDL's copy of the window's pixels survives an expose; pushing it again is enough.
       w->Repaint();
       break;
+    case SDL_WINDOWEVENT_MOVED: {
+      // Until the window is first shown the desktop has not placed it yet (the frame's place
+      // of an unmapped window is no place of its client area).
+      POINT origin{0, 0};
+      if (w->Shown() && w->NoteMoved(event.data1, event.data2, &origin)) {
+        InputEvent e = Make(InputEvent::Type::Moved, w->Hwnd());
+        e.screen = origin;
+        out.push_back(e);
+      }
+      break;
+    }
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // The desktop changed the window's size after all, and SDL replaces its pixel buffer with
       // an empty one: the layer must present the whole window again.

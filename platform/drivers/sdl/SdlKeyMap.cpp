@@ -10,7 +10,7 @@ namespace vk {
 constexpr UINT Back = 0x08, Tab = 0x09, Clear = 0x0C, Return = 0x0D, Shift = 0x10, Control = 0x11,
                Menu = 0x12, Pause = 0x13, Capital = 0x14, Escape = 0x1B, Space = 0x20, Prior = 0x21,
                Next = 0x22, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27,
-               Down = 0x28, Insert = 0x2D, Delete = 0x2E, Apps = 0x5D, Numpad0 = 0x60,
+               Down = 0x28, Insert = 0x2D, Delete = 0x2E, LWin = 0x5B, RWin = 0x5C, Apps = 0x5D, Numpad0 = 0x60,
                Multiply = 0x6A, Add = 0x6B, Subtract = 0x6D, Decimal = 0x6E, Divide = 0x6F,
                F1 = 0x70, NumLock = 0x90, Scroll = 0x91, Oem1 = 0xBA, OemPlus = 0xBB,
                OemComma = 0xBC, OemMinus = 0xBD, OemPeriod = 0xBE, Oem2 = 0xBF, Oem3 = 0xC0,
@@ -100,6 +100,9 @@ UINT NamedKey(SDL_Scancode sc) {
     case SDL_SCANCODE_LALT:
     case SDL_SCANCODE_RALT: return vk::Menu;
     case SDL_SCANCODE_APPLICATION: return vk::Apps;
+    // The Windows (Super) keys: the layer keeps the shortcuts made with them from the controls.
+    case SDL_SCANCODE_LGUI: return vk::LWin;
+    case SDL_SCANCODE_RGUI: return vk::RWin;
     case SDL_SCANCODE_CAPSLOCK: return vk::Capital;
     case SDL_SCANCODE_NUMLOCKCLEAR: return vk::NumLock;
     case SDL_SCANCODE_SCROLLLOCK: return vk::Scroll;

@@ -1,5 +1,7 @@
 #include "drivers/sdl/SdlTopLevel.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +17,12 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // left it) stay outside it after the scale is taken off.
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// How long the window manager may take to say how large its frame will be.
+constexpr int kFrameExtentsWaitMs = 500;
+
 }  // namespace
 
-SdlTopLevel::SdlTopLevel(HWND hwnd, int scale) : hwnd_(hwnd), scale_(scale) {}
+SdlTopLevel::SdlTopLevel(HWND hwnd, int scale, X11Desktop* x11) : hwnd_(hwnd), scale_(scale), x11_(x11) {}
 
 SdlTopLevel::~SdlTopLevel() {
   if (window_) SDL_DestroyWindow(window_);
@@ -32,24 +37,79 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
                              std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_,
                              SDL_WINDOW_HIDDEN);
   if (!window_) return false;
+  desktop_ = POINT{c.left * scale_, c.top * scale_};
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (x11_ && SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+    x11_->NoteSdlDisplay(wm.info.x11.display);
+    xwindow_ = wm.info.x11.window;
+  }
   ApplyIcon(info);
+  ApplyCaptionButtons(info);
   info_ = info;
   info_.visible = false;
   info_.minimized = false;
+  Place(info);
   return true;
+}
+
+void SdlTopLevel::Place(const TopLevelInfo& info) {
+  const RECT& c = info.clientRect;
+  POINT target{c.left * scale_, c.top * scale_};
+  if (!shown_ && xwindow_) {
+    // The frame of the window manager, centred where the layer has its own frame. The window is
+    // not mapped yet, so its position is where the manager will put the frame's top-left.
+    if (!extentsKnown_) {
+      extents_ = x11_->RequestFrameExtents(xwindow_, kFrameExtentsWaitMs);
+      extentsKnown_ = true;
+    }
+    const FrameExtents& e = extents_;
+    if (e.left || e.right || e.top || e.bottom) {
+      const RECT& w = info.windowRect;
+      const int frameW = Width(c) * scale_ + e.left + e.right, frameH = Height(c) * scale_ + e.top + e.bottom;
+      const int frameX = (w.left + w.right) * scale_ / 2 - frameW / 2;
+      const int frameY = (w.top + w.bottom) * scale_ / 2 - frameH / 2;
+      x11_->MoveUnmapped(xwindow_, frameX, frameY);
+      desktop_ = POINT{frameX + e.left, frameY + e.top};
+      return;
+    }
+  }
+  SDL_SetWindowPosition(window_, target.x, target.y);
+  desktop_ = target;
+}
+
+bool SdlTopLevel::NoteMoved(int x, int y, POINT* layerOrigin) {
+  desktop_ = POINT{x, y};
+  *layerOrigin = POINT{FloorDiv(x, scale_), FloorDiv(y, scale_)};
+  return layerOrigin->x != info_.clientRect.left || layerOrigin->y != info_.clientRect.top;
+}
+
+SDL_Rect SdlTopLevel::ToWindow(const RECT& screen) const {
+  const int ox = FloorDiv(desktop_.x, scale_), oy = FloorDiv(desktop_.y, scale_);
+  return SDL_Rect{(screen.left - ox) * scale_, (screen.top - oy) * scale_, Width(screen) * scale_,
+                  Height(screen) * scale_};
+}
+
+void SdlTopLevel::ApplyCaptionButtons(const TopLevelInfo& info) {
+  // SDL offers no way to leave the maximise button out; the window manager's own hints do.
+  if (xwindow_) x11_->SetCaptionButtons(xwindow_, info.minimizeBox, info.maximizeBox, info.resizable);
 }
 
 bool SdlTopLevel::Apply(const TopLevelInfo& info, uint64_t nowMs) {
   if (!window_) return false;
   if (info.titleUtf8 != info_.titleUtf8) SDL_SetWindowTitle(window_, info.titleUtf8.c_str());
-  if (info.iconSize != info_.iconSize || info.iconPixels != info_.iconPixels) ApplyIcon(info);
+  if (info.icons != info_.icons) ApplyIcon(info);
+  if (info.minimizeBox != info_.minimizeBox || info.maximizeBox != info_.maximizeBox ||
+      info.resizable != info_.resizable) {
+    ApplyCaptionButtons(info);
+  }
   const RECT& c = info.clientRect;
   if (Width(c) != Width(info_.clientRect) || Height(c) != Height(info_.clientRect)) {
     SDL_SetWindowSize(window_, std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_);
   }
-  if (c.left != info_.clientRect.left || c.top != info_.clientRect.top) {
-    SDL_SetWindowPosition(window_, c.left * scale_, c.top * scale_);
-  }
+  // A layer that only takes over the place the desktop reported moves nothing.
+  const bool atDesktopPlace = c.left == FloorDiv(desktop_.x, scale_) && c.top == FloorDiv(desktop_.y, scale_);
+  if ((c.left != info_.clientRect.left || c.top != info_.clientRect.top) && !atDesktopPlace) Place(info);
 
   bool needsFrame = false;
   if (info.visible && !info_.visible) {
@@ -96,14 +156,23 @@ void SdlTopLevel::Repaint() {
 }
 
 POINT SdlTopLevel::ToScreen(int x, int y) const {
-  return POINT{FloorDiv(x, scale_) + info_.clientRect.left, FloorDiv(y, scale_) + info_.clientRect.top};
+  // Where the desktop has the client area, which the layer learns only with the next pump.
+  return POINT{FloorDiv(x + desktop_.x, scale_), FloorDiv(y + desktop_.y, scale_)};
 }
 
 void SdlTopLevel::ApplyIcon(const TopLevelInfo& info) {
-  const int n = info.iconSize;
-  if (n <= 0 || info.iconPixels.size() < static_cast<size_t>(n) * static_cast<size_t>(n)) return;
+  if (xwindow_) {
+    // Every size at once, so the taskbar, the switcher and the caption each get a drawn one
+    // rather than a scaled copy of one size (SDL hands over a single size).
+    x11_->SetIcons(xwindow_, info.icons);
+    return;
+  }
+  auto it = std::find_if(info.icons.begin(), info.icons.end(), [](const auto& i) { return i.size == 32; });
+  if (it == info.icons.end()) return;
+  const int n = it->size;
+  if (it->pixels.size() != static_cast<size_t>(n) * static_cast<size_t>(n)) return;
   // The icon's 32-bit values are 0xAARRGGBB (blue first in memory); SDL copies them at once.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(info.iconPixels.data()), n, n,
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(it->pixels.data()), n, n,
                                                          32, n * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;
   SDL_SetWindowIcon(window_, icon);
@@ -132,8 +201,10 @@ void SdlTopLevel::Present(const ImageView& surface, const std::vector<RECT>& dir
   const int bottom = std::min({Height(info_.clientRect), target->h / scale_, surface.height - oy});
   const int left = std::max(0, -ox), top = std::max(0, -oy);
 
+  // Memory first, so that running out of it leaves nothing locked.
   std::vector<SDL_Rect> updated;
   updated.reserve(dirty.size());
+  if (scale_ > 1) row_.resize(static_cast<size_t>(std::max(right, 0)) * scale_);
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   for (const RECT& r : dirty) {
     const int l = std::max(r.left - ox, left), t = std::max(r.top - oy, top);
@@ -162,7 +233,6 @@ void SdlTopLevel::CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Re
   // The layer's Bgrx32 pixels are XRGB8888 in SDL's terms; the usual 24-bit desktop takes them
   // as they are, any other window format gets a row conversion.
   const bool direct = targetFormat == SDL_PIXELFORMAT_XRGB8888;
-  if (s > 1) row_.resize(static_cast<size_t>(rowPixels));
 
   for (int y = 0; y < client.h; ++y) {
     const uint32_t* src = surface.Row32(oy + client.y + y) + ox + client.x;

@@ -3,6 +3,12 @@
 // The desktop draws the frame and caption, so the SDL window covers only the client area and
 // shows the client part of the layer's surface, enlarged by the desktop's whole scale factor.
 // A window is first shown only once a whole frame is in its pixels, so it never flashes garbage.
+//
+// Placement: before the window is first shown, the window manager's frame takes the place of the
+// layer's own: it is centred on the layer's window rectangle (so a window the program centres is
+// centred as the user sees it). From then on the desktop has the last word: where the desktop
+// puts the client area (a move by the window manager or the user) is reported back to the layer,
+// and the layer's own later moves move the client area to where the layer says.
 #pragma once
 
 #include <SDL.h>
@@ -11,12 +17,14 @@
 #include <vector>
 
 #include "drivers/Driver.h"
+#include "drivers/sdl/X11Desktop.h"
 
 namespace quill {
 
 class SdlTopLevel {
  public:
-  SdlTopLevel(HWND hwnd, int scale);
+  // `x11` is null on desktops other than X11.
+  SdlTopLevel(HWND hwnd, int scale, X11Desktop* x11);
   ~SdlTopLevel();
   SdlTopLevel(const SdlTopLevel&) = delete;
   SdlTopLevel& operator=(const SdlTopLevel&) = delete;
@@ -43,10 +51,18 @@ class SdlTopLevel {
   // A point in SDL's window coordinates in the layer's screen coordinates.
   POINT ToScreen(int x, int y) const;
 
+  // The desktop reports the client area at (x, y) desktop pixels. True when that differs from
+  // where the layer has it, with the new place in the layer's screen coordinates.
+  bool NoteMoved(int x, int y, POINT* layerOrigin);
+
+  // A rectangle in the layer's screen coordinates in SDL's window coordinates.
+  SDL_Rect ToWindow(const RECT& screen) const;
+
   // The desktop minimised or restored the window by itself.
   void NoteMinimized(bool minimized) { minimized_ = minimized; }
   bool Minimized() const { return minimized_; }
 
+  bool Shown() const { return shown_; }
   HWND Hwnd() const { return hwnd_; }
   Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
@@ -54,12 +70,20 @@ class SdlTopLevel {
   static constexpr uint64_t kShowWaitMs = 250;
 
   void ApplyIcon(const TopLevelInfo& info);
+  void ApplyCaptionButtons(const TopLevelInfo& info);
+  // Puts the client area where the layer has it (see Placement above).
+  void Place(const TopLevelInfo& info);
   void CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Rect client);
   bool CoversClient(const std::vector<RECT>& dirty) const;
 
   HWND hwnd_;
   int scale_;
+  X11Desktop* x11_;
+  unsigned long xwindow_ = 0;  // the X11 window behind window_, 0 elsewhere
   SDL_Window* window_ = nullptr;
+  POINT desktop_{0, 0};  // the client area's top-left on the desktop, in desktop pixels
+  FrameExtents extents_;  // the window manager's frame, asked for once before the first show
+  bool extentsKnown_ = false;
   TopLevelInfo info_;
   bool shown_ = false;        // mapped on the desktop by us
   bool minimized_ = false;    // as last applied or reported by the desktop

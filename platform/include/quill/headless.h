@@ -8,6 +8,7 @@
 //     a pending list that the layer pumps; coordinates are screen points;
 //   - a virtual clock that moves only when the test calls AdvanceTime, so timers fire on request;
 //   - an in-memory clipboard (UTF-8) and recorded message boxes (answered OK at once);
+//   - the pointer shape and the input method's caret rectangle, as last set;
 //   - PNG dumps of the screen or of one window; with the environment variable QUILL_HEADLESS_DUMP
 //     naming a folder, every presentation also writes the screen there as a numbered PNG;
 //   - a link for a whole-program harness (tests/support/ProgramHarness.h): while a harness is
@@ -61,7 +62,7 @@ class HeadlessDriver : public Driver {
   // Driver
   const char* Name() const override { return "headless"; }
   bool Open(RECT* primaryScreen) override;
-  void CreateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
+  bool CreateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
   void UpdateTopLevel(HWND hwnd, const TopLevelInfo& info) override;
   void DestroyTopLevel(HWND hwnd) override;
   void Present(HWND hwnd, const ImageView& surface, const std::vector<RECT>& dirty) override;
@@ -70,6 +71,8 @@ class HeadlessDriver : public Driver {
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& utf8) override;
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
+  void SetPointerShape(UINT standardCursor) override;
+  void SetTextInputRect(HWND window, const RECT& screen) override;
 
   // The screen, composed from what was presented.
   void ComposeScreen();
@@ -96,6 +99,11 @@ class HeadlessDriver : public Driver {
   void CloseRequest(HWND hwnd);
   void Minimize(HWND hwnd);
   void Restore(HWND hwnd);
+  void MoveByDesktop(HWND hwnd, int clientX, int clientY);  // the desktop moved the window
+
+  UINT PointerShape();    // the standard cursor number last set (0 before any)
+  RECT TextInputRect();   // screen rectangle of the caret last reported
+  HWND TextInputWindow();
 
   void AdvanceTime(uint64_t ms);
   std::vector<RecordedMessageBox> MessageBoxes();
@@ -122,6 +130,9 @@ class HeadlessDriver : public Driver {
   std::vector<InputEvent> pending_;
   uint64_t now_ = 0;
   std::string clipboard_;
+  UINT pointerShape_ = 0;
+  RECT textInputRect_{0, 0, 0, 0};
+  HWND textInputWindow_ = nullptr;
   std::vector<RecordedMessageBox> boxes_;
   std::string dumpFolder_;
   int dumpCounter_ = 0;

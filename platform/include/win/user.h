@@ -712,6 +712,13 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT s
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
 
+// The system caret of the thread: where typing goes in the focused window. Controls draw their
+// own caret; the system one tells the desktop's input method where to show its candidates.
+BOOL WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL WINAPI DestroyCaret();
+BOOL WINAPI SetCaretPos(int x, int y);
+BOOL WINAPI GetCaretPos(LPPOINT point);
+
 // [message box] -----------------------------------------------------------------------------------
 
 #define MB_OK 0x00000000L

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The SDL driver on a real display when memory runs out (tests/sdl/sdl_driver_memory.cpp makes
+# every allocation fail around a present, a clipboard round trip and a pump): the calls fail,
+# nothing ends the program, and the lost frame is presented once memory is back.
+#
+#   tests/desktop/memory.sh
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+probe=$root/build/bin/sdl_driver_memory
+[ -x "$probe" ] || { echo "memory.sh: $probe is not built (make build)" >&2; exit 2; }
+desk_begin memory
+"$probe" 2>&1 | tee "$work/out" | grep -v '^[0-9]* passed'
+status=${PIPESTATUS[0]}
+while read -r line; do
+  case $line in ok:*) passed=$((passed + 1)) ;; FAIL:*) failed=$((failed + 1)) ;; esac
+done <"$work/out"
+check "the program ends normally (exit code $status)" test "$status" = 0
+finish

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The pointer's shape on the desktop follows the class cursor of the window under it, as the
+# XFixes extension of the X server reports it: the I-beam over the entry boxes, the arrow over
+# buttons and the picture.
+#
+#   tests/desktop/pointer.sh [path/to/quillmark]
+set -uo pipefail
+bin=${1:-}
+source "$(dirname "$0")/lib.sh"
+probe=$root/build/bin/pointer_probe
+[ -x "$probe" ] || { echo "pointer.sh: $probe is not built (make build)" >&2; exit 2; }
+desk_begin pointer
+
+# shape_at X Y WANT: with the pointer at client (X, Y), the server shows the cursor named WANT.
+shape_named() { [ "$("$probe" | cut -d' ' -f1)" = "$1" ]; }
+shape_at() {
+  xdotool mousemove --sync --window "$QM_WIN" "$1" "$2"
+  qm_wait shape_named "$3" || { echo "  the pointer at $1,$2 is: $("$probe")"; return 1; }
+}
+
+start_program "$bin" "$work/log" || finish
+xdotool mousemove --sync --window "$QM_WIN" 100 100
+if [ -z "$("$probe" | cut -d' ' -f1)" ]; then
+  skip "the desktop's cursors have no names here (no cursor theme: make deps installs one)"
+else
+  check "the arrow over the picture" shape_at 100 100 left_ptr
+  check "the I-beam over the first entry box" shape_at "${QM_EDIT1[@]}" xterm
+  check "the arrow over the Preview button" shape_at "${QM_PREVIEW[@]}" left_ptr
+  check "the I-beam over the name box" shape_at "${QM_NAME[@]}" xterm
+  check "the arrow over the window's background" shape_at 420 380 left_ptr
+fi
+stop_program
+check "the program ends with exit code 0" test "$QM_EXIT" = 0
+finish
