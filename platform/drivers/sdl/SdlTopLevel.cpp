@@ -27,10 +27,13 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
   // The desktop's own frame replaces the layer's, which is why only the client area counts here.
   // Not resizable is also what takes the maximise button away on the window managers that honour
   // fixed size hints; SDL cannot remove that button in any other way.
+  // A popup menu is a popup on the desktop too: on X11 SDL makes it an override-redirect window
+  // of the popup-menu type, which no window manager frames, lists or gives the keyboard focus.
   const RECT& c = info.clientRect;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (info.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
   window_ = SDL_CreateWindow(info.titleUtf8.c_str(), c.left * scale_, c.top * scale_,
-                             std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_,
-                             SDL_WINDOW_HIDDEN);
+                             std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_, flags);
   if (!window_) return false;
   ApplyIcon(info);
   info_ = info;
@@ -78,7 +81,13 @@ bool SdlTopLevel::Apply(const TopLevelInfo& info, uint64_t nowMs) {
 void SdlTopLevel::ShowNow() {
   showPending_ = false;
   if (!window_ || shown_) return;
-  SDL_ShowWindow(window_);
+  if (info_.popup) {
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    SDL_ShowWindow(window_);
+    if (focused && focused != window_) SDL_SetWindowInputFocus(focused);
+  } else {
+    SDL_ShowWindow(window_);
+  }
   shown_ = true;
   SDL_UpdateWindowSurface(window_);
   // Start-up measurements end the process as soon as the first whole frame is on the desktop.
