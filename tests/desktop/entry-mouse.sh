@@ -26,7 +26,7 @@ clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 # selected_is TEXT: Ctrl+C copies TEXT (a selection that is empty copies nothing, and the marker
 # put on the clipboard first stays).
 selected_is() {
-  printf 'marker' | xclip -i -selection clipboard
+  printf 'marker' | xclip -i -selection clipboard >/dev/null 2>&1
   keys ctrl+c
   qm_wait clipboard_is "$1"
 }
