@@ -6,6 +6,9 @@
 //   CreateTopLevel,  one desktop window per top-level window, covering its client area, with the
 //   UpdateTopLevel,  desktop's own frame, the window's title and icon, place, visibility and
 //   DestroyTopLevel  minimised state. Shown only once a whole frame is ready.
+//                    A popup menu (TopLevelInfo::popup) is an unframed popup-menu window that
+//                    never keeps the keyboard focus; focus moving among our own windows is no
+//                    deactivation.
 //   Present          the dirty part of the client area, enlarged by the scale factor.
 //   PumpInput        keys as virtual-key codes, typed characters after the input method, the mouse
 //                    in the layer's screen coordinates, activation, close requests, minimise and

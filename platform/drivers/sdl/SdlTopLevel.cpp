@@ -82,6 +82,8 @@ void SdlTopLevel::ShowNow() {
   showPending_ = false;
   if (!window_ || shown_) return;
   if (info_.popup) {
+    // Without a window manager SDL gives every window it shows the keyboard focus; a popup
+    // menu hands it straight back, so the keys keep going to the window the menu belongs to.
     SDL_Window* focused = SDL_GetKeyboardFocus();
     SDL_ShowWindow(window_);
     if (focused && focused != window_) SDL_SetWindowInputFocus(focused);
