@@ -229,8 +229,10 @@ EditMenuCommand TrackEditContextMenu(HWND owner, POINT screen, const EditMenuIte
   if (x + menu.width > GetSystemMetrics(SM_CXSCREEN)) x = std::max(0, x - menu.width);
   if (y + height > GetSystemMetrics(SM_CYSCREEN)) y = std::max(0, y - height);
 
-  HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, "", WS_POPUP, x, y, menu.width,
-                               height, owner, nullptr, GetModuleHandleA(nullptr), &menu);
+  // WS_EX_NOACTIVATE: like the platform's menus, this window never takes the activation (nor the
+  // keyboard focus) from the window it belongs to, on any desktop.
+  HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuClass, "", WS_POPUP, x, y,
+                               menu.width, height, owner, nullptr, GetModuleHandleA(nullptr), &menu);
   if (!popup) return EditMenuCommand::None;
   ShowWindow(popup, SW_SHOWNOACTIVATE);
   UpdateWindow(popup);

@@ -19,6 +19,10 @@ namespace {
 
 constexpr UINT_PTR kBlinkTimer = 1;
 constexpr UINT kBlinkMs = 530;
+// While a drag-selection is held past the left or right edge, the text keeps scrolling on this
+// timer even when the mouse stands still.
+constexpr UINT_PTR kScrollTimer = 2;
+constexpr UINT kScrollMs = 100;
 
 // A client-area DC with the edit's font selected, for measuring outside WM_PAINT.
 class MeasuringDc {
@@ -147,12 +151,12 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONUP:
       if (dragging_) {
-        dragging_ = false;
+        EndDrag();
         if (GetCapture() == hwnd_) ReleaseCapture();
       }
       return 0;
     case WM_CAPTURECHANGED:
-      dragging_ = false;
+      EndDrag();
       return 0;
     case WM_LBUTTONDBLCLK:
       OnDoubleClick(GET_X_LPARAM(lParam));
@@ -168,7 +172,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CONTEXTMENU: {
       POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (lParam == -1) {  // from the keyboard: under the caret
+      if (at.x == -1 && at.y == -1) {  // from the keyboard (Shift+F10, the Menu key): at the caret
         MeasuringDc dc(hwnd_, font_);
         at = POINT{std::max(view_.CaretX(dc.get(), model_, ClientWidth()), 0), 0};
         ClientToScreen(hwnd_, &at);
@@ -187,6 +191,11 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kBlinkTimer) {
         caretOn_ = !caretOn_;
         Invalidate();
+        return 0;
+      }
+      if (wParam == kScrollTimer) {
+        if (dragging_) OnMouseMove(dragX_);
+        else KillTimer(hwnd_, kScrollTimer);
         return 0;
       }
       break;
@@ -347,18 +356,33 @@ void EditWindow::OnButtonDown(int x, bool extend) {
   AfterMove();
 }
 
-// Dragging past an edge hit-tests to the character just outside, so each movement there scrolls
-// the text by one character and the selection follows.
+// Dragging past an edge hit-tests to the character just outside, so each movement there, and
+// each tick of the scroll timer while the pointer stays out there, scrolls the text on and the
+// selection follows.
 void EditWindow::OnMouseMove(int x) {
   if (GetCapture() != hwnd_) {
-    dragging_ = false;
+    EndDrag();
     return;
   }
+  dragX_ = x;
+  const int width = ClientWidth();
   {
     MeasuringDc dc(hwnd_, font_);
-    model_.MoveCaret(view_.HitTest(dc.get(), model_, ClientWidth(), x), true);
+    model_.MoveCaret(view_.HitTest(dc.get(), model_, width, x), true);
+  }
+  if (x < 0 || x >= width) {
+    if (!scrollTimer_) scrollTimer_ = SetTimer(hwnd_, kScrollTimer, kScrollMs, nullptr) != 0;
+  } else if (scrollTimer_) {
+    KillTimer(hwnd_, kScrollTimer);
+    scrollTimer_ = false;
   }
   AfterMove();
+}
+
+void EditWindow::EndDrag() {
+  dragging_ = false;
+  if (scrollTimer_) KillTimer(hwnd_, kScrollTimer);
+  scrollTimer_ = false;
 }
 
 void EditWindow::OnDoubleClick(int x) {
@@ -455,7 +479,7 @@ void EditWindow::OnKillFocus() {
   model_.CancelPendingLead();
   KillTimer(hwnd_, kBlinkTimer);
   if (dragging_ && GetCapture() == hwnd_) ReleaseCapture();
-  dragging_ = false;
+  EndDrag();
   Invalidate();
   Notify(EN_KILLFOCUS);
 }
@@ -467,6 +491,7 @@ void EditWindow::RestartBlink() {
 
 void EditWindow::OnDestroy() {
   KillTimer(hwnd_, kBlinkTimer);
+  EndDrag();
   if (GetCapture() == hwnd_) ReleaseCapture();
   destroyed_ = true;
 }

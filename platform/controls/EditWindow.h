@@ -32,6 +32,7 @@ class EditWindow {
   bool OnKeyDown(UINT vk);
   void OnButtonDown(int x, bool extend);
   void OnMouseMove(int x);
+  void EndDrag();  // the button went up or the capture went elsewhere: stop selecting and scrolling
   void OnDoubleClick(int x);
   void OnSetFocus();
   void OnKillFocus();
@@ -67,6 +68,8 @@ class EditWindow {
   bool focused_ = false;
   bool caretOn_ = false;
   bool dragging_ = false;
+  bool scrollTimer_ = false;  // the auto-scroll timer runs
+  int dragX_ = 0;             // where the pointer last was during a drag, in client x
   bool destroyed_ = false;
 };
 

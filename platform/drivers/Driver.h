@@ -20,7 +20,7 @@ struct InputEvent {
     KeyUp,          // vk released
     Text,           // one typed Unicode character (after any input-method composition)
     MouseMove,      // pointer at `screen`
-    MouseDown,      // `button` pressed at `screen`; `clicks` is 2 for the second press of a double click
+    MouseDown,      // `button` pressed at `screen` (the layer tells double clicks by its own rule)
     MouseUp,        // `button` released at `screen`
     Activate,       // the desktop made `window` the active window (our application in front)
     Deactivate,     // the desktop switched to another application
@@ -37,7 +37,6 @@ struct InputEvent {
   char32_t codepoint = 0;
   POINT screen{0, 0};
   int button = 0;  // 0 left, 1 right, 2 middle
-  int clicks = 1;
 };
 
 // What the driver needs to know to show one top-level window.
@@ -49,6 +48,9 @@ struct TopLevelInfo {
   bool minimizeBox = false;
   bool maximizeBox = false;
   bool resizable = false;
+  // A menu-like popup (WS_POPUP with WS_EX_NOACTIVATE): the desktop must neither frame it, list
+  // it in its taskbar nor give it the keyboard focus, so the program's window stays active.
+  bool popup = false;
   std::string titleUtf8;
   // The window's icon at the sizes a desktop shows (16, 32 and 48 px), 32-bit BGRA with straight
   // alpha, top row first; empty when the window has none.

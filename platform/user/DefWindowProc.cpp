@@ -13,6 +13,9 @@ using namespace quill::user;
 
 namespace {
 
+// WM_CONTEXTMENU's point when the keyboard asked for the menu: x and y both -1.
+const LPARAM kFromKeyboard = -1;
+
 LRESULT OnSetText(HWND hwnd, LPCSTR text) {
   Window* w = Win(hwnd);
   if (!w) return FALSE;
@@ -173,6 +176,12 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1 << 29)))
         SendMessageA(Root(w)->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 && !(lParam & (1 << 29)))
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), kFromKeyboard);
+      return 0;
+    case WM_KEYUP:
+      // The Menu key asks for the context menu when it is released, as Shift+F10 does when typed.
+      if (wParam == VK_APPS) SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), kFromKeyboard);
       return 0;
     case WM_NCLBUTTONDOWN: return OnNcLButtonDown(hwnd, wParam, lParam);
     case WM_RBUTTONUP: {

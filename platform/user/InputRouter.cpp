@@ -7,6 +7,7 @@
 // no window.
 //
 // Sections: [keyboard] [text] [mouse] [desktop events] [state queries]
+#include <cstdlib>
 #include <string>
 
 #include "kernel/CodePage.h"
@@ -228,6 +229,21 @@ void FinishTracking(POINT pt) {
   SendMessageA(t.hwnd, WM_SYSCOMMAND, cmd, ScreenPoint(pt));
 }
 
+// The platform's rule, whatever the desktop counts: a press is the second of a double click when
+// the same button was last pressed on the same window and part of it, within the double-click
+// time and inside the double-click rectangle centred on that first press. The press after a
+// double click starts a new count.
+bool IsSecondPress(HWND target, int button, int hit, POINT pt) {
+  LastPress& last = U().lastPress;
+  const DWORD now = GetTickCount();
+  const bool second = last.hwnd == target && last.button == button && last.hit == hit &&
+                      now - last.time <= GetDoubleClickTime() &&
+                      std::abs(pt.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                      std::abs(pt.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  last = second ? LastPress{} : LastPress{target, button, hit, now, pt};
+  return second;
+}
+
 void HandleButton(const InputEvent& e, bool down) {
   UserState& u = U();
   u.cursorPos = e.screen;
@@ -240,7 +256,10 @@ void HandleButton(const InputEvent& e, bool down) {
   int hit = HTCLIENT;
   HWND target = Win(u.capture) ? u.capture : HitTestPoint(e.screen, &hit);
   Window* w = Win(target);
-  if (!w || IsDisabledChain(w)) return;  // a disabled window gets no input
+  if (!w || IsDisabledChain(w)) {  // a disabled window gets no input
+    if (down) u.lastPress = LastPress{};
+    return;
+  }
   static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static const UINT kDbl[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
   static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
@@ -249,16 +268,20 @@ void HandleButton(const InputEvent& e, bool down) {
     Window* top = Root(w);
     if (top->hwnd != u.active || !u.appActive) {
       HWND topHwnd = top->hwnd;
+      // A WS_EX_NOACTIVATE window (a popup menu) is never activated by a click.
+      const bool noActivate = (top->exStyle & WS_EX_NOACTIVATE) != 0;
       LRESULT r = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topHwnd),
                                MAKELPARAM(static_cast<WORD>(hit), kDown[b]));
-      if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT) ActivateTopLevel(topHwnd, WA_CLICKACTIVE);
+      if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT && !noActivate)
+        ActivateTopLevel(topHwnd, WA_CLICKACTIVE);
       if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
       if (!(w = Win(target))) return;
     }
   }
+  const bool second = down && IsSecondPress(target, b, hit, e.screen);
   if (hit == HTCLIENT) {
     UINT msg = kUp[b];
-    if (down) msg = e.clicks == 2 && (w->cls->style & CS_DBLCLKS) ? kDbl[b] : kDown[b];
+    if (down) msg = second && (w->cls->style & CS_DBLCLKS) ? kDbl[b] : kDown[b];
     Queue(target, msg, MouseKeys(), ClientPoint(target, e.screen));
   } else if (b != 2) {
     UINT msg = b == 0 ? (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP)
@@ -296,7 +319,8 @@ bool ConvertNextInput() {
     case InputEvent::Type::MouseDown: HandleButton(e, true); break;
     case InputEvent::Type::MouseUp: HandleButton(e, false); break;
     case InputEvent::Type::Activate:
-      if (Window* w = Win(e.window); w && IsTopLevel(w)) {
+      // A desktop without a window manager may focus a popup menu; it stays inactive all the same.
+      if (Window* w = Win(e.window); w && IsTopLevel(w) && !(w->exStyle & WS_EX_NOACTIVATE)) {
         if (w->minimized)
           ShowWindow(e.window, SW_RESTORE);
         else

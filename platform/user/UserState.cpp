@@ -126,6 +126,7 @@ TopLevelInfo InfoFor(const Window* w) {
   info.minimizeBox = (w->style & WS_MINIMIZEBOX) != 0;
   info.maximizeBox = (w->style & WS_MAXIMIZEBOX) != 0;
   info.resizable = (w->style & WS_THICKFRAME) != 0;
+  info.popup = (w->style & WS_POPUP) && (w->exStyle & WS_EX_NOACTIVATE);
   info.titleUtf8 = cp936::ToUtf8(w->text);
   HICON big = w->iconBig ? w->iconBig : (w->cls ? w->cls->icon : nullptr);
   HICON small = w->iconSmall ? w->iconSmall : (w->cls ? w->cls->iconSmall : nullptr);

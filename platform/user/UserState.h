@@ -80,6 +80,15 @@ struct NcTracking {
   POINT grab{0, 0};     // HTCAPTION: pointer position relative to the window's top-left
 };
 
+// The last mouse button press, to tell the second press of a double click from a new click.
+struct LastPress {
+  HWND hwnd = nullptr;
+  int button = -1;
+  int hit = HTNOWHERE;
+  DWORD time = 0;
+  POINT pt{0, 0};
+};
+
 struct UserState {
   HandleTable<Window> windows{HandleKind::Window};
   std::map<std::string, std::shared_ptr<WindowClass>> classes;  // key: lower-case name
@@ -111,6 +120,7 @@ struct UserState {
   HWND capture = nullptr;
   bool appActive = false;
   NcTracking tracking;
+  LastPress lastPress;
 
   // The display.
   Driver* openedDriver = nullptr;

@@ -121,6 +121,48 @@ TEST_F(Input, DoubleClicksNeedTheClassStyleAndCaptureKeepsTheMouse) {
   EXPECT_EQ(Of(WM_CAPTURECHANGED).size(), 1u);
 }
 
+// The platform's rule decides, not the desktop's click count: the second press of the same button
+// on the same window, within the double-click time (500 ms) and the 4 x 4 rectangle centred on
+// the first press. The press after a double click starts a new count.
+TEST_F(Input, DoubleClicksFollowThePlatformsRule) {
+  HWND other = Child(top, 10, 42, 50, 20);  // 32 pixels below the first child
+  PumpUntilIdle();
+  struct Press {
+    uint64_t afterMs;
+    int x, y;
+    int button;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Press> presses;
+    std::vector<std::pair<HWND, UINT>> expected;
+  } cases[] = {
+      {"at once, same place", {{0, 15, 15, 0}, {0, 15, 15, 0}}, {{edit, WM_LBUTTONDOWN}, {edit, WM_LBUTTONDBLCLK}}},
+      {"at the end of the time", {{0, 15, 15, 0}, {500, 15, 15, 0}}, {{edit, WM_LBUTTONDOWN}, {edit, WM_LBUTTONDBLCLK}}},
+      {"too late", {{0, 15, 15, 0}, {501, 15, 15, 0}}, {{edit, WM_LBUTTONDOWN}, {edit, WM_LBUTTONDOWN}}},
+      {"inside the rectangle", {{0, 15, 15, 0}, {100, 17, 13, 0}}, {{edit, WM_LBUTTONDOWN}, {edit, WM_LBUTTONDBLCLK}}},
+      {"outside it", {{0, 15, 15, 0}, {100, 18, 15, 0}}, {{edit, WM_LBUTTONDOWN}, {edit, WM_LBUTTONDOWN}}},
+      {"another window", {{0, 15, 15, 0}, {100, 15, 47, 0}}, {{edit, WM_LBUTTONDOWN}, {other, WM_LBUTTONDOWN}}},
+      {"another button", {{0, 15, 15, 1}, {0, 15, 15, 0}}, {{edit, WM_RBUTTONDOWN}, {edit, WM_LBUTTONDOWN}}},
+      {"right double click", {{0, 15, 15, 1}, {0, 15, 15, 1}}, {{edit, WM_RBUTTONDOWN}, {edit, WM_RBUTTONDBLCLK}}},
+      {"four quick presses: two double clicks",
+       {{0, 15, 15, 0}, {100, 15, 15, 0}, {100, 15, 15, 0}, {100, 15, 15, 0}},
+       {{edit, WM_LBUTTONDOWN}, {edit, WM_LBUTTONDBLCLK}, {edit, WM_LBUTTONDOWN}, {edit, WM_LBUTTONDBLCLK}}},
+  };
+  const std::vector<UINT> presses{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK};
+  for (const Case& c : cases) {
+    driver->AdvanceTime(1000);  // nothing of the case before counts
+    PumpUntilIdle();
+    MessageLog().clear();
+    for (const Press& p : c.presses) {
+      driver->AdvanceTime(p.afterMs);
+      driver->Click(p.x, p.y, p.button);
+      PumpUntilIdle();
+    }
+    EXPECT_EQ(Sequence(presses), c.expected) << c.what;
+  }
+}
+
 TEST_F(Input, TimersFireOnTheDriversClock) {
   SetTimer(edit, 7, 500, nullptr);
   PumpUntilIdle();

@@ -80,7 +80,7 @@ void Print(const InputEvent& e, HWND main) {
     case InputEvent::Type::Moved: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;
     case InputEvent::Type::MouseDown:
     case InputEvent::Type::MouseUp:
-      std::printf(" button=%d clicks=%d screen=%d,%d", e.button, e.clicks, e.screen.x, e.screen.y);
+      std::printf(" button=%d screen=%d,%d", e.button, e.screen.x, e.screen.y);
       break;
     default: break;
   }

@@ -107,9 +107,9 @@ run() {  # run SCALE SCREEN
   want_keys="0x41 0x10 0x42 0x11 0x12 0x25 0x26 0x27 0x28 0x24 0x23 0x21 0x22 0x2D 0x2E 0x08 0x0D 0x20 \
 0x70 0x7B 0xBD 0xBC 0xBE 0xBA 0xBF 0xDB 0xDE 0xC0 0xDC 0xBB 0x6B 0x23 0x5D 0x30 0x39 0x5A "
   [[ "$keys" == *"$want_keys"* ]] || fail "key codes: got '$keys', expected to contain '$want_keys'"
-  expect_line "^EVENT MouseDown button=0 clicks=1 screen=$sx,$sy window=main" "left click at client 100,200 = screen $sx,$sy"
-  expect_line "^EVENT MouseUp button=0 clicks=1 screen=$sx,$sy" "left button release"
-  expect_line "^EVENT MouseDown button=1 clicks=2 screen=$sx,$sy" "second right click is a double click"
+  expect_line "^EVENT MouseDown button=0 screen=$sx,$sy window=main" "left click at client 100,200 = screen $sx,$sy"
+  expect_line "^EVENT MouseUp button=0 screen=$sx,$sy" "left button release"
+  expect_line "^EVENT MouseDown button=1 screen=$sx,$sy" "right click"
   expect_line "^EVENT CloseRequest window=main" "SIGTERM becomes a close request"
   expect_line "^CLIPBOARD ok" "clipboard round trip"
   expect_line "SCALE $scale$" "driver reports scale $scale"

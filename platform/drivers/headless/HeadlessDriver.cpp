@@ -247,14 +247,10 @@ void HeadlessDriver::Click(int x, int y, int button) {
   MouseUp(x, y, button);
 }
 
+// Two clicks at one place and one moment of the virtual clock: a double click by the layer's rule.
 void HeadlessDriver::DoubleClick(int x, int y) {
   Click(x, y);
-  InputEvent e;
-  e.type = InputEvent::Type::MouseDown;
-  e.screen = POINT{x, y};
-  e.clicks = 2;
-  Push(e);
-  MouseUp(x, y);
+  Click(x, y);
 }
 
 static InputEvent WindowEvent(InputEvent::Type type, HWND hwnd) {

@@ -8,6 +8,9 @@
 //   UpdateTopLevel,  desktop's own frame (centred where the layer has its frame, with the caption
 //   DestroyTopLevel  buttons the window has), the title, the icon at 16, 32 and 48 px, place,
 //                    visibility and minimised state. Shown only once a whole frame is ready.
+//                    A popup menu (TopLevelInfo::popup) is an unframed popup-menu window that
+//                    never keeps the keyboard focus; focus moving among our own windows is no
+//                    deactivation.
 //   Present          the dirty part of the client area, enlarged by the scale factor.
 //   PumpInput        keys as virtual-key codes, typed characters after the input method, the mouse
 //                    in the layer's screen coordinates, activation, close requests, minimise and

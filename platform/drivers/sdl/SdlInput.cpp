@@ -136,9 +136,6 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       InputEvent e = Make(down ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp, w->Hwnd());
       e.screen = w->ToScreen(event.button.x, event.button.y);
       e.button = button;
-      // SDL counts on (3, 4, ...) while the clicks stay quick; the platform makes every second
-      // press a double click and the one after it a plain press again.
-      e.clicks = down && event.button.clicks >= 2 && event.button.clicks % 2 == 0 ? 2 : 1;
       out.push_back(e);
       return;
     }
@@ -160,11 +157,17 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<I
   if (!w) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      out.push_back(Make(InputEvent::Type::Activate, w->Hwnd()));
+      if (!w->Popup()) out.push_back(Make(InputEvent::Type::Activate, w->Hwnd()));
       break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      out.push_back(Make(InputEvent::Type::Deactivate, w->Hwnd()));
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+      // Without a window manager SDL hands the keyboard focus to every window it shows, a popup
+      // menu included, and the driver hands it straight back: focus moving among our own windows
+      // does not put the application in the background.
+      SDL_Window* focus = SDL_GetKeyboardFocus();
+      if (!w->Popup() && !(focus && FindById(SDL_GetWindowID(focus))))
+        out.push_back(Make(InputEvent::Type::Deactivate, w->Hwnd()));
       break;
+    }
     case SDL_WINDOWEVENT_CLOSE:
       out.push_back(Make(InputEvent::Type::CloseRequest, w->Hwnd()));
       break;

@@ -32,10 +32,13 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
   // The desktop's own frame replaces the layer's, which is why only the client area counts here.
   // Not resizable is also what takes the maximise button away on the window managers that honour
   // fixed size hints; SDL cannot remove that button in any other way.
+  // A popup menu is a popup on the desktop too: on X11 SDL makes it an override-redirect window
+  // of the popup-menu type, which no window manager frames, lists or gives the keyboard focus.
   const RECT& c = info.clientRect;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (info.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
   window_ = SDL_CreateWindow(info.titleUtf8.c_str(), c.left * scale_, c.top * scale_,
-                             std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_,
-                             SDL_WINDOW_HIDDEN);
+                             std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_, flags);
   if (!window_) return false;
   desktop_ = POINT{c.left * scale_, c.top * scale_};
   SDL_SysWMinfo wm;
@@ -56,7 +59,8 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
 void SdlTopLevel::Place(const TopLevelInfo& info) {
   const RECT& c = info.clientRect;
   POINT target{c.left * scale_, c.top * scale_};
-  if (!shown_ && xwindow_) {
+  // A popup is never framed, and the window manager would never answer a question about it.
+  if (!shown_ && xwindow_ && !info.popup) {
     // The frame of the window manager, centred where the layer has its own frame. The window is
     // not mapped yet, so its position is where the manager will put the frame's top-left.
     if (!extentsKnown_) {
@@ -138,7 +142,15 @@ bool SdlTopLevel::Apply(const TopLevelInfo& info, uint64_t nowMs) {
 void SdlTopLevel::ShowNow() {
   showPending_ = false;
   if (!window_ || shown_) return;
-  SDL_ShowWindow(window_);
+  if (info_.popup) {
+    // Without a window manager SDL gives every window it shows the keyboard focus; a popup
+    // menu hands it straight back, so the keys keep going to the window the menu belongs to.
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    SDL_ShowWindow(window_);
+    if (focused && focused != window_) SDL_SetWindowInputFocus(focused);
+  } else {
+    SDL_ShowWindow(window_);
+  }
   shown_ = true;
   SDL_UpdateWindowSurface(window_);
   // Start-up measurements end the process as soon as the first whole frame is on the desktop.

@@ -63,6 +63,9 @@ class SdlTopLevel {
   bool Minimized() const { return minimized_; }
 
   bool Shown() const { return shown_; }
+  // A menu-like popup: never the active window, whatever the desktop's focus does.
+  bool Popup() const { return info_.popup; }
+
   HWND Hwnd() const { return hwnd_; }
   Uint32 Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 

@@ -93,7 +93,7 @@ class HeadlessDriver : public Driver {
   void MouseDown(int x, int y, int button = 0);
   void MouseUp(int x, int y, int button = 0);
   void Click(int x, int y, int button = 0);
-  void DoubleClick(int x, int y);
+  void DoubleClick(int x, int y);  // two clicks with no time between them
   void Deactivate();  // the user switched to another application
   void Activate(HWND hwnd);
   void CloseRequest(HWND hwnd);

@@ -244,6 +244,96 @@ TEST_F(Edit, DraggingPastTheRightEdgeScrollsTheSelectionOn) {
   EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{0, 60}));
 }
 
+// Held past an edge with the mouse standing still, the selection goes on growing on the control's
+// timer, as a standard edit does, until the button goes up or the mouse is taken away.
+TEST_F(Edit, HoldingTheDragPastAnEdgeScrollsOnATimer) {
+  const std::string text(60, 'w');
+  struct Case {
+    const char* what;
+    int edgeX;            // where the pointer stops, in client x
+    bool releaseEarly;    // the button goes up after the first ticks
+    bool captureTaken;    // another window takes the mouse after the first ticks
+    bool backInside;      // the pointer returns inside after the first ticks
+  } cases[] = {
+      {"past the right edge, held", kEditW + 30, false, false, false},
+      {"released", kEditW + 30, true, false, false},
+      {"capture taken", kEditW + 30, false, true, false},
+      {"back inside", kEditW + 30, false, false, true},
+      {"past the left edge, held", -30, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SetWindowTextA(edit, text.c_str());
+    const bool leftward = c.edgeX < 0;
+    // Leftward drags start from the end of the text, scrolled into view.
+    if (leftward) {
+      SendMessageA(edit, EM_SETSEL, 60, 60);
+      SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+    }
+    PumpUntilIdle();
+    POINT start = Screen(leftward ? kEditW - 6 : 2, 8), edge = Screen(c.edgeX, 8);
+    driver->MouseDown(start.x, start.y);
+    driver->MouseMove(edge.x, edge.y);
+    PumpUntilIdle();
+    const auto afterMove = Selection();
+    for (int tick = 0; tick < 3; ++tick) {
+      driver->AdvanceTime(100);
+      PumpUntilIdle();
+    }
+    const auto afterTicks = Selection();
+    EXPECT_NE(afterTicks, afterMove) << c.what << ": the timer scrolls while the mouse stands still";
+    if (c.releaseEarly) driver->MouseUp(edge.x, edge.y);
+    if (c.captureTaken) SetCapture(parent);
+    if (c.backInside) {
+      POINT inside = Screen(kEditW / 2, 8);
+      driver->MouseMove(inside.x, inside.y);
+    }
+    PumpUntilIdle();
+    const auto stopped = Selection();
+    for (int tick = 0; tick < 100; ++tick) {
+      driver->AdvanceTime(100);
+      PumpUntilIdle();
+    }
+    const bool held = !c.releaseEarly && !c.captureTaken && !c.backInside;
+    if (held) {
+      EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{0, 60})) << c.what << ": scrolled to the far end";
+    } else {
+      EXPECT_EQ(Selection(), stopped) << c.what << ": the scrolling stopped";
+    }
+    driver->MouseUp(edge.x, edge.y);
+    ReleaseCapture();
+    PumpUntilIdle();
+  }
+}
+
+// Two quick clicks in two boxes next to each other are two single clicks: the second box's text
+// stays unselected, with the caret where it was clicked.
+TEST_F(Edit, QuickClicksInTwoBoxesAreNoDoubleClick) {
+  HWND below = CreateWindowExA(WS_EX_CLIENTEDGE, WC_EDITA, "ab cd", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, kEditX,
+                               kEditY + 32, kEditW, kEditH, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(below, nullptr);
+  SendMessageA(below, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SetWindowTextA(edit, "ab cd");
+  PumpUntilIdle();
+  const int x = 1 + TextWidth("ab c");
+  POINT first = Screen(x, 8), second = Screen(x, 8 + 32);
+  driver->Click(first.x, first.y);
+  driver->AdvanceTime(250);
+  driver->Click(second.x, second.y);
+  PumpUntilIdle();
+  DWORD from = 0, to = 0;
+  SendMessageA(below, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(GetFocus(), below);
+  EXPECT_EQ(std::make_pair(from, to), (std::pair<DWORD, DWORD>{4, 4}));
+  // The same two clicks in one box select the word.
+  driver->AdvanceTime(1000);
+  driver->Click(second.x, second.y);
+  driver->AdvanceTime(250);
+  driver->Click(second.x, second.y);
+  PumpUntilIdle();
+  SendMessageA(below, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(std::make_pair(from, to), (std::pair<DWORD, DWORD>{3, 5}));
+}
+
 TEST_F(Edit, PaintsWithTheParentsColoursAndACaretWhereTheTextEnds) {
   driver->Type("ab");
   PumpUntilIdle();
