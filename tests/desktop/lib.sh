@@ -25,19 +25,7 @@ desk_cleanup() {
 }
 trap desk_cleanup EXIT
 
-passed=0 failed=0 skipped=0
-check() {
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok: $what"; else failed=$((failed + 1)); echo "FAIL: $what"; fi
-}
-skip() { skipped=$((skipped + 1)); echo "skipped: $1"; }
-finish() {
-  local summary="$passed passed, $failed failed"
-  [ $skipped = 0 ] || summary+=", $skipped skipped"
-  echo "$summary"
-  [ $failed = 0 ]
-  exit
-}
+source "$root/tests/e2e/checks.sh"
 
 desk_begin() {
   [ -x "$bin" ] || { echo "$1: $bin is not built (make build)" >&2; exit 2; }

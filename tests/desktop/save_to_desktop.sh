@@ -15,18 +15,10 @@ drive=$HOME/.local/share/quillmark/drive_c
 small_disk=
 trap '[ -z "$small_disk" ] || umount "$small_disk" 2>/dev/null; desk_cleanup' EXIT
 
-set_name() {
-  click_at "${QM_NAME[@]}"
-  keys ctrl+a
-  type_text "$1"
-}
+set_name() { fill_box "${QM_NAME[@]}" "$1"; }
 preview() {
-  click_at "${QM_EDIT1[@]}"
-  keys ctrl+a
-  type_text "$1"
-  click_at "${QM_EDIT2[@]}"
-  keys ctrl+a
-  type_text "$2"
+  fill_box "${QM_EDIT1[@]}" "$1"
+  fill_box "${QM_EDIT2[@]}" "$2"
   click_at "${QM_PREVIEW[@]}"
 }
 # save_and_settle NAME: Save under NAME, then under ..\settleN, which lands in the drive's own

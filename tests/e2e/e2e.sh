@@ -38,19 +38,7 @@ cleanup() {
   if [ -n "${E2E_KEEP:-}" ]; then cp -r "$work" "$E2E_KEEP"; fi; rm -rf "$work"
 }
 trap cleanup EXIT
-passed=0 failed=0 skipped=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok: $what"; else failed=$((failed + 1)); echo "FAIL: $what"; fi
-}
-skip() { skipped=$((skipped + 1)); echo "skipped: $1"; }
-finish() {
-  local summary="$passed passed, $failed failed"
-  [ $skipped = 0 ] || summary+=", $skipped skipped"
-  echo "$summary"
-  [ $failed = 0 ]
-  exit
-}
+source "$root/tests/e2e/checks.sh"
 
 # --- Pictures ------------------------------------------------------------------------------------
 # The default GUI font is drawn from its bitmap strike, without smoothing, so a text is exactly the

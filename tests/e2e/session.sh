@@ -8,6 +8,7 @@
 #   qm_stop_wm                  stops it again
 #   start_program BIN LOG       starts Quillmark, waits until its window is on the screen and has
 #                               the keyboard focus; sets QM_PID, QM_WIN, QM_START_MS
+#   fill_box X Y TEXT           clicks the entry box at client X, Y, selects all, types TEXT
 #   stamp LONGITUDE LATITUDE NAME
 #                               one stamping by mouse and keyboard: click each box, select all,
 #                               type; click Preview; type the name; click Save; waits for the file
@@ -121,6 +122,13 @@ type_text() {
   LC_ALL=C.UTF-8 xdotool type --delay 20 "$1"
 }
 
+# fill_box X Y TEXT: clicks the entry box at X, Y, selects all it holds and types TEXT over it.
+fill_box() {
+  click_at "$1" "$2"
+  keys ctrl+a
+  type_text "$3"
+}
+
 # A character that no key produces gets a spare key code of its own, for the rest of the session.
 # xdotool would map one just for the key press and take it back at once; a busy program reads
 # the press only after that and gets no character at all.
@@ -151,16 +159,10 @@ stamp() {
   marker=$(mktemp)
   # A file saved earlier under the same name must look older than the one about to be written.
   touch -d '-1 second' "$marker"
-  click_at "${QM_EDIT1[@]}"
-  keys ctrl+a
-  type_text "$1"
-  click_at "${QM_EDIT2[@]}"
-  keys ctrl+a
-  type_text "$2"
+  fill_box "${QM_EDIT1[@]}" "$1"
+  fill_box "${QM_EDIT2[@]}" "$2"
   click_at "${QM_PREVIEW[@]}"
-  click_at "${QM_NAME[@]}"
-  keys ctrl+a
-  type_text "$3"
+  fill_box "${QM_NAME[@]}" "$3"
   click_at "${QM_SAVE[@]}"
   local status=0
   qm_wait qm_saved "$3" "$marker" || { echo "the program saved no file $(qm_desktop_dir)/$3.jpg"; status=1; }

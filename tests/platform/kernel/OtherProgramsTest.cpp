@@ -19,14 +19,7 @@ namespace {
 
 using quill::testing::Holder;
 using quill::testing::TempDrive;
-
-bool Save(const char* name, const std::string& bytes) {
-  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  return CloseHandle(file) && ok;
-}
+const auto Save = quill::testing::SaveFile;
 
 struct HoldCase {
   const char* how;

@@ -13,8 +13,19 @@
 
 #include "kernel/DriveMapping.h"
 #include "quill/layer.h"
+#include "windows.h"
 
 namespace quill::testing {
+
+// Writes `bytes` to the named file the way the program saves (sharing none, create always);
+// true when the open, the write and the close all succeeded.
+inline bool SaveFile(const char* name, const std::string& bytes) {
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return CloseHandle(file) && ok;
+}
 
 class TempDrive {
  public:
