@@ -7,14 +7,11 @@
 #include "core/RectSet.h"
 #include "gdi/text/DefaultFont.h"
 #include "gdi/text/TextLayout.h"
-#include "gdi/text/TextPainter.h"
 #include "kernel/CodePage.h"
 #include "win/text.h"
 
 namespace quill::text {
 namespace {
-
-thread_local RECT lastDrawn{0, 0, 0, 0};
 
 std::u32string Decode(const char* text, int len) {
   if (!text) return {};
@@ -22,30 +19,28 @@ std::u32string Decode(const char* text, int len) {
   return cp936::ToUnicode(std::string_view(text, static_cast<size_t>(len)));
 }
 
-// Draws laid-out lines whose first line's cell starts at `top` (surface coordinates), each line
-// placed horizontally by `lineLeft`.
+// Draws laid-out lines whose first line's cell starts at `top` (logical coordinates), each line
+// placed horizontally by `lineLeft`, with cell fills, glyphs blended in the text colour and prefix
+// underlines.
 template <typename LineLeft>
-void Paint(const TextTarget& target, const RECT* limit, const std::vector<TextLine>& lines,
-           int top, LineLeft lineLeft) {
+void Paint(gdi::Canvas& canvas, const TextColours& colours, const std::vector<TextLine>& lines, int top,
+           LineLeft lineLeft) {
   const FontMetrics& m = DefaultFont::Get()->Metrics();
-  TextPainter painter(target, limit);
   for (size_t i = 0; i < lines.size(); ++i) {
     const TextLine& line = lines[i];
     const int x0 = lineLeft(line);
     const int y = top + static_cast<int>(i) * m.height;
     const int baseline = y + m.ascent;
-    if (target.opaqueBackground && line.width > 0) {
-      painter.Fill(RECT{x0, y, x0 + line.width, y + m.height}, target.backgroundColor);
-    }
+    if (colours.opaqueBackground && line.width > 0)
+      canvas.Fill(RECT{x0, y, x0 + line.width, y + m.height}, colours.background);
     for (const LaidChar& c : line.chars) {
-      painter.DrawGlyph(*c.glyph, x0 + c.x, baseline, target.textColor);
-      if (c.underline && c.advance > 0) {
-        painter.Fill(RECT{x0 + c.x, baseline + 1, x0 + c.x + c.advance, baseline + 2},
-                     target.textColor);
-      }
+      const Glyph& g = *c.glyph;
+      canvas.BlendMask(x0 + c.x + g.left, baseline - g.top, g.coverage.data(), g.width, g.rows, g.width,
+                       colours.text);
+      if (c.underline && c.advance > 0)
+        canvas.Fill(RECT{x0 + c.x, baseline + 1, x0 + c.x + c.advance, baseline + 2}, colours.text);
     }
   }
-  lastDrawn = painter.Touched();
 }
 
 }  // namespace
@@ -66,8 +61,8 @@ SIZE MeasureAnsi(const char* text, int len) {
   return SIZE{lines.front().width, font->Metrics().height};
 }
 
-int DrawTextAnsi(const TextTarget* target, const char* text, int len, RECT* rect, UINT format) {
-  lastDrawn = RECT{0, 0, 0, 0};
+int DrawTextAnsi(gdi::Canvas* canvas, const TextColours& colours, const char* text, int len, RECT* rect,
+                 UINT format) {
   DefaultFont* font = DefaultFont::Get();
   if (!font || !rect) return 0;
   const std::u32string chars = Decode(text, len);
@@ -111,19 +106,14 @@ int DrawTextAnsi(const TextTarget* target, const char* text, int len, RECT* rect
     top = rect->bottom - textHeight;
   }
 
-  if (target) {
-    const POINT o = target->origin;
-    const RECT limit = RectOffset(*rect, o.x, o.y);
-    Paint(*target, (format & DT_NOCLIP) ? nullptr : &limit, lines, top + o.y,
-          [&](const TextLine& line) {
-            int x = rect->left;
-            if (format & DT_CENTER) {
-              x = rect->left + (rect->right - rect->left - line.width) / 2;
-            } else if (format & DT_RIGHT) {
-              x = rect->right - line.width;
-            }
-            return x + o.x;
-          });
+  if (canvas) {
+    gdi::Canvas::StateSaver saved(*canvas);
+    if (!(format & DT_NOCLIP)) canvas->IntersectClip(*rect);
+    Paint(*canvas, colours, lines, top, [&](const TextLine& line) {
+      if (format & DT_CENTER) return rect->left + (rect->right - rect->left - line.width) / 2;
+      if (format & DT_RIGHT) return rect->right - line.width;
+      return static_cast<int>(rect->left);
+    });
   }
 
   // With vertical placement the result is the distance from the rectangle's top to the bottom
@@ -132,15 +122,11 @@ int DrawTextAnsi(const TextTarget* target, const char* text, int len, RECT* rect
   return textHeight;
 }
 
-void TextOutAnsi(const TextTarget& target, int x, int y, const char* text, int len) {
-  lastDrawn = RECT{0, 0, 0, 0};
+void TextOutAnsi(gdi::Canvas& canvas, const TextColours& colours, int x, int y, const char* text, int len) {
   DefaultFont* font = DefaultFont::Get();
   if (!font || len <= 0) return;
   const std::vector<TextLine> lines = LayOutText(*font, Decode(text, len), LayoutRules{});
-  const int left = x + target.origin.x;
-  Paint(target, nullptr, lines, y + target.origin.y, [left](const TextLine&) { return left; });
+  Paint(canvas, colours, lines, y, [x](const TextLine&) { return x; });
 }
-
-RECT LastDrawnBounds() { return lastDrawn; }
 
 }  // namespace quill::text
