@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/DamageList.h"
 #include "core/Image.h"
 #include "core/RectSet.h"
 
@@ -16,7 +17,7 @@ struct Surface {
   std::vector<uint32_t> pixels;
   int width = 0;
   int height = 0;
-  RECT dirty{0, 0, 0, 0};  // bounds of what changed since the last presentation
+  DamageList damage;  // what changed since the last presentation
 
   ImageView View() {
     ImageView v;
@@ -42,9 +43,7 @@ struct Surface {
     MarkDirty(RECT{0, 0, w, h});
   }
 
-  void MarkDirty(const RECT& r) {
-    dirty = RectBoundingUnion(dirty, RectIntersect(r, RECT{0, 0, width, height}));
-  }
+  void MarkDirty(const RECT& r) { damage.Add(RectIntersect(r, RECT{0, 0, width, height})); }
 };
 
 // COLORREF (0x00BBGGRR) to a Bgrx32 pixel value and back.
