@@ -13,21 +13,8 @@
 
 namespace quill {
 
-struct Surface {
-  std::vector<uint32_t> pixels;
-  int width = 0;
-  int height = 0;
+struct Surface : PixelBuffer {
   DamageList damage;  // what changed since the last presentation
-
-  ImageView View() {
-    ImageView v;
-    v.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    v.width = width;
-    v.height = height;
-    v.stride = static_cast<ptrdiff_t>(width) * 4;
-    v.format = PixelFormat::Bgrx32;
-    return v;
-  }
 
   // Keeps the pixels that still fit; new pixels start white, like a window not painted yet.
   void Resize(int w, int h) {

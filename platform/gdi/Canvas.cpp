@@ -1,6 +1,7 @@
 #include "gdi/Canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Surface.h"
 
@@ -41,7 +42,7 @@ uint8_t* Canvas::PixelAt(int x, int y) {
   return image_.Row(static_cast<int>(iy)) + ix * Bpp();
 }
 
-// [fills and blends] ------------------------------------------------------------------------------
+// [fills, copies and blends] ---------------------------------------------------------------------
 
 void Canvas::Fill(const RECT& logical, COLORREF colour) {
   if (Bpp() == 4) {
@@ -57,6 +58,40 @@ void Canvas::Fill(const RECT& logical, COLORREF colour) {
       p[0] = GetBValue(colour);
       p[1] = GetGValue(colour);
       p[2] = GetRValue(colour);
+    }
+  });
+}
+
+void Canvas::CopyFrom(int x, int y, const ImageView& src) {
+  if (src.Empty()) return;
+  const int bpp = Bpp(), srcBpp = BytesPerPixel(src.format);
+  const int64_t left = int64_t{x} + origin_.x, top = int64_t{y} + origin_.y;
+  // One loop for each pair of depths, so the compiler sees fixed pixel sizes: these copies carry
+  // whole pictures (bitmaps made from a file, the rows of a saved image).
+  ForEachRun(ToImage(x, y, src.width, src.height), [&](int iy, int x0, int x1, uint8_t* row) {
+    const uint8_t* from = src.Row(static_cast<int>(iy - top)) + (x0 - left) * srcBpp;
+    uint8_t* to = row + static_cast<ptrdiff_t>(x0) * bpp;
+    const int n = x1 - x0;
+    if (bpp == 4 && srcBpp == 4) {
+      for (int i = 0; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, from + i * 4, 4);
+        v &= 0xFFFFFF;
+        std::memcpy(to + i * 4, &v, 4);
+      }
+    } else if (bpp == 4) {
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* p = from + i * 3;
+        const uint32_t v = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+        std::memcpy(to + i * 4, &v, 4);
+      }
+    } else if (srcBpp == 4) {
+      // Four bytes a store, each overwriting the spare fourth byte of the one before; the last
+      // pixel is stored byte by byte so nothing lands past it.
+      for (int i = 0; i < n - 1; ++i) std::memcpy(to + i * 3, from + i * 4, 4);
+      std::memcpy(to + (n - 1) * 3, from + (n - 1) * 4, 3);
+    } else {
+      std::memcpy(to, from, static_cast<size_t>(n) * 3);
     }
   });
 }

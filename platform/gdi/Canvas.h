@@ -8,7 +8,7 @@
 // cost nothing and overflow nothing. A caller narrows the clip or moves the origin for a while
 // behind a StateSaver, which puts both back when it goes out of scope.
 //
-// Sections: [state] [runs] [fills and blends] [outlines]
+// Sections: [state] [runs] [fills, copies and blends] [outlines]
 #pragma once
 
 #include <cstdint>
@@ -77,8 +77,11 @@ class Canvas {
   // The bytes of the pixel at logical (x, y), counted as touched; null outside the clip.
   uint8_t* PixelAt(int x, int y);
 
-  // [fills and blends] ----------------------------------------------------------------------------
+  // [fills, copies and blends] -------------------------------------------------------------------
   void Fill(const RECT& logical, COLORREF colour);
+  // Copies `src` (any format and row order an image view describes) with its top-left at logical
+  // (x, y), converting the pixels to the canvas's format; the unused fourth byte is written zero.
+  void CopyFrom(int x, int y, const ImageView& src);
   // Blends `colour` over the pixel at logical (x, y) with alpha 0..255.
   void BlendPoint(int x, int y, COLORREF colour, int alpha);
   // Blends `colour` through a coverage mask (one byte a pixel, `width` x `height`, rows

@@ -18,8 +18,8 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
     auto bm = std::make_unique<GdiObject>();
     bm->kind = ObjKind::Bitmap;
     bm->stock = true;
-    bm->width = bm->height = 1;
-    bm->pixels.assign(1, 0);
+    bm->image.width = bm->image.height = 1;
+    bm->image.pixels.assign(1, 0);
     g.defaultBitmap = reinterpret_cast<HGDIOBJ>(g.objects.Add(std::move(bm)));
   }
   auto dc = std::make_unique<Dc>();

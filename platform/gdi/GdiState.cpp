@@ -87,13 +87,9 @@ bool Resolve(HDC hdc, Target* out) {
       return true;  // a valid DC that draws nowhere
     case DcKind::Memory: {
       GdiObject* bm = Obj(dc->attr.bitmap, ObjKind::Bitmap);
-      if (!bm || bm->pixels.empty()) return true;
-      image.pixels = reinterpret_cast<uint8_t*>(bm->pixels.data());
-      image.width = bm->width;
-      image.height = bm->height;
-      image.stride = static_cast<ptrdiff_t>(bm->width) * 4;
-      image.format = PixelFormat::Bgrx32;
-      clip = RectSet(RECT{0, 0, bm->width, bm->height});
+      if (!bm || bm->image.pixels.empty()) return true;
+      image = bm->image.View();
+      clip = RectSet(RECT{0, 0, image.width, image.height});
       break;
     }
     case DcKind::Window:

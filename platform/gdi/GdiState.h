@@ -26,9 +26,7 @@ struct GdiObject {
   bool null = false;  // NULL_BRUSH, NULL_PEN
   int penWidth = 1;
   // Bitmaps: Bgrx32 pixels, top row first.
-  std::vector<uint32_t> pixels;
-  int width = 0;
-  int height = 0;
+  PixelBuffer image;
   HDC selectedInto = nullptr;
   // Palettes.
   std::vector<PALETTEENTRY> entries;

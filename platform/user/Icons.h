@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Image.h"
 #include "win/base.h"
 
 namespace quill::user {
 
-struct Icon {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // BGRA, straight alpha, top row first
+// Straight-alpha BGRA pixels, top row first.
+struct Icon : PixelBuffer {
+  Icon() { format = PixelFormat::Bgra32; }
 };
 
 const Icon* IconOf(HICON icon);  // nullptr for a stale or null handle
