@@ -117,6 +117,21 @@ HDC CreateWindowDc(HWND hwnd, bool wholeWindow, DcKind kind, const RectSet* pain
 void DestroyDcsOfWindow(HWND hwnd);
 bool DestroyDc(HDC hdc);
 
+// A window DC made with CreateWindowDc for one scope, destroyed however the scope ends (a DC the
+// window took with it when it was destroyed meanwhile is simply gone).
+class ScopedWindowDc {
+ public:
+  ScopedWindowDc(HWND hwnd, bool wholeWindow, DcKind kind, const RectSet* paintRegion)
+      : hdc_(CreateWindowDc(hwnd, wholeWindow, kind, paintRegion)) {}
+  ~ScopedWindowDc() { DestroyDc(hdc_); }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  HDC Get() const { return hdc_; }
+
+ private:
+  HDC hdc_;
+};
+
 // Fills a rectangle in logical coordinates, clipped; used by FillRect and the erase.
 void FillLogical(HDC hdc, const RECT& r, COLORREF color);
 // Draws straight-alpha BGRA pixels at logical (x, y), blended over what is there.
