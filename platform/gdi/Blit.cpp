@@ -331,21 +331,6 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   dc->attr.penPos = POINT{x, y};
   GdiObject* pen = Obj(dc->attr.pen, ObjKind::Pen);
   if (!pen || pen->null) return TRUE;
-  const uint32_t px = PixelFromColor(pen->color);
-  // Bresenham from `from` up to, but not including, the end point, in 64 bits. A line that
-  // misses the clip altogether is not walked at all.
-  const int64_t left = std::min(from.x, x), top = std::min(from.y, y);
-  const RECT reach = c->ToImage(left, top, std::max(from.x, x) - left + 1, std::max(from.y, y) - top + 1);
-  if (!RectsOverlap(reach, c->Clip().Bounds())) return TRUE;
-  int64_t x0 = from.x, y0 = from.y;
-  const int64_t dx = std::abs(x - x0), dy = -std::abs(y - y0);
-  const int stepX = x0 < x ? 1 : -1, stepY = y0 < y ? 1 : -1;
-  int64_t err = dx + dy;
-  while (x0 != x || y0 != y) {
-    if (uint8_t* p = c->PixelAt(static_cast<int>(x0), static_cast<int>(y0))) *reinterpret_cast<uint32_t*>(p) = px;
-    const int64_t e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += stepX; }
-    if (e2 <= dx) { err += dx; y0 += stepY; }
-  }
+  c->Line(from, POINT{x, y}, pen->color);
   return TRUE;
 }

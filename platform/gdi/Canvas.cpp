@@ -1,6 +1,7 @@
 #include "gdi/Canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/Surface.h"
@@ -142,6 +143,40 @@ void Canvas::BlendImage(int x, int y, const ImageView& src) {
 }
 
 // [outlines] --------------------------------------------------------------------------------------
+
+void Canvas::Line(POINT from, POINT to, COLORREF colour) {
+  // A line that misses the clip altogether is not walked at all, and the walk ends once it has
+  // passed the clip's far side: both coordinates only ever move towards the end point.
+  const int64_t left = std::min(from.x, to.x), top = std::min(from.y, to.y);
+  const RECT reach = ToImage(left, top, std::max(from.x, to.x) - left + 1, std::max(from.y, to.y) - top + 1);
+  const RECT bounds = clip_.Bounds();
+  if (!RectsOverlap(reach, bounds)) return;
+  const int stepX = from.x < to.x ? 1 : -1, stepY = from.y < to.y ? 1 : -1;
+  auto passed = [&](int64_t x, int64_t y) {
+    const int64_t ix = x + origin_.x, iy = y + origin_.y;
+    return (stepX > 0 ? ix >= bounds.right : ix < bounds.left) || (stepY > 0 ? iy >= bounds.bottom : iy < bounds.top);
+  };
+  // Bresenham, in 64 bits.
+  int64_t x = from.x, y = from.y;
+  const int64_t dx = std::abs(int64_t{to.x} - x), dy = -std::abs(int64_t{to.y} - y);
+  int64_t err = dx + dy;
+  while ((x != to.x || y != to.y) && !passed(x, y)) {
+    if (uint8_t* p = PixelAt(static_cast<int>(x), static_cast<int>(y))) {
+      p[0] = GetBValue(colour);
+      p[1] = GetGValue(colour);
+      p[2] = GetRValue(colour);
+    }
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += stepX;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += stepY;
+    }
+  }
+}
 
 void Canvas::FocusRect(const RECT& r, int64_t phase) {
   const int64_t left = r.left, top = r.top, right = r.right, bottom = r.bottom;

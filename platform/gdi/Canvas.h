@@ -97,6 +97,8 @@ class Canvas {
   }
 
   // [outlines] ------------------------------------------------------------------------------------
+  // A one-pixel line from `from` up to, but not including, `to` (logical coordinates).
+  void Line(POINT from, POINT to, COLORREF colour);
   // The dotted focus outline: inverts the outline pixels (x, y) of `logical` where x + y + phase
   // is even, each once, so drawing it twice removes it.
   void FocusRect(const RECT& logical, int64_t phase);

@@ -114,6 +114,18 @@ TEST_F(ExtremeSizes, BlitsTextAndOutlinesOfAnySizeDrawOnlyWhatTheBitmapHolds) {
          return DrawTextA(dst, "WWW", 3, &r, DT_LEFT | DT_NOCLIP) > 0;
        },
        TRUE, kSomeInk},
+      {"a line from the bitmap to the far end",
+       [&] {
+         MoveToEx(dst, 1, 1, nullptr);
+         return LineTo(dst, INT_MAX, INT_MAX);
+       },
+       TRUE, kSomeInk},
+      {"a line beside the bitmap",
+       [&] {
+         MoveToEx(dst, INT_MIN, 10, nullptr);
+         return LineTo(dst, INT_MAX, 10);
+       },
+       TRUE, kUnchanged},
       {"a focus outline round the whole range",
        [&] {
          const RECT r{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
