@@ -101,10 +101,16 @@ TEST_F(ExtremeSizes, BlitsTextAndOutlinesOfAnySizeDrawOnlyWhatTheBitmapHolds) {
        kUnchanged},
       {"inverted onto itself from the far end",
        [&] { return BitBlt(dst, 0, 0, INT_MAX, INT_MAX, dst, INT_MAX, INT_MAX, SRCINVERT); }, TRUE, white},
-      {"text in the whole range",
+      {"text centred in the whole range",  // the middle of the range is the bitmap's corner
        [&] {
          RECT r{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
          return DrawTextA(dst, "Quill &mark", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE) > 0;
+       },
+       TRUE, kSomeInk},
+      {"text right-aligned at the far end",
+       [&] {
+         RECT r{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+         return DrawTextA(dst, "Quill", -1, &r, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE) > 0;
        },
        TRUE, kUnchanged},
       {"text at the far end", [&] { return TextOutA(dst, INT_MAX, INT_MAX, "Quill", 5); }, TRUE, kUnchanged},
