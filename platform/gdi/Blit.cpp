@@ -1,6 +1,6 @@
 // Pixel operations through a DC: pattern fills, blits, stretching, single pixels, lines and
-// alpha-blended images. Every write is clipped to the DC's clip region and marks the changed part
-// of a window surface for presentation.
+// alpha-blended images. Every write goes through the DC's canvas (gdi/Canvas.h), so it is cut to
+// the clip before any work, and what changed on a window surface is marked for presentation.
 //
 // Sections: [source pixels] [raster operations] [PatBlt] [BitBlt] [StretchBlt] [pixels and lines]
 #include <algorithm>
