@@ -75,9 +75,9 @@ void PaintPushButton(HWND hwnd, HDC hdc, StylePainter& painter, const ControlLoo
 void PaintButton(HWND hwnd, HDC hdc, const ButtonState& state) {
   RECT client;
   if (!GetClientRect(hwnd, &client) || RectEmpty(client)) return;
-  text::TextTarget target;
-  if (!gdi::ResolveTextTarget(hdc, &target)) return;
-  StylePainter painter(target);
+  gdi::DcCanvas canvas(hdc);  // marks what the painter drew for presentation when it goes
+  if (!canvas.Ok()) return;
+  StylePainter painter(*canvas);
 
   const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
   ControlLook look;
@@ -114,7 +114,6 @@ void PaintButton(HWND hwnd, HDC hdc, const ButtonState& state) {
 
   SetBkMode(hdc, oldMode);
   if (oldFont) SelectObject(hdc, oldFont);
-  if (!RectEmpty(painter.Touched())) gdi::MarkDrawn(hdc, painter.Touched());
 }
 
 }  // namespace quill::controls

@@ -190,7 +190,11 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kBlinkTimer) {
         caretOn_ = !caretOn_;
-        Invalidate();
+        // Only the caret's column changes, so only it is repainted and presented.
+        MeasuringDc dc(hwnd_, font_);
+        const int x = dc.get() ? view_.CaretX(dc.get(), model_, ClientWidth()) : -1;
+        const RECT column{x, 0, x + 1, 0x3FFFFFFF};
+        InvalidateRect(hwnd_, x >= 0 ? &column : nullptr, FALSE);
         return 0;
       }
       if (wParam == kScrollTimer) {

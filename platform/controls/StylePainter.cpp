@@ -1,7 +1,5 @@
 #include "controls/StylePainter.h"
 
-#include <algorithm>
-
 #include "core/RectSet.h"
 
 namespace quill::controls {
@@ -72,56 +70,7 @@ Coverage CoverageAt(int px, int py) {
 
 }  // namespace
 
-StylePainter::StylePainter(const text::TextTarget& target) : target_(target) {
-  if (target_.surface.Empty()) return;
-  // Merged into disjoint rectangles, so a pixel under two overlapping clip rectangles is still
-  // blended or inverted only once.
-  RectSet clip;
-  for (const RECT& c : target_.clip) clip.Add(c);
-  clip.Intersect(RECT{0, 0, target_.surface.width, target_.surface.height});
-  clips_ = clip.Rects();
-}
-
-void StylePainter::Touch(const RECT& r) { touched_ = RectBoundingUnion(touched_, r); }
-
-uint8_t* StylePainter::PixelAt(int x, int y) {
-  const int sx = x + target_.origin.x, sy = y + target_.origin.y;
-  for (const RECT& c : clips_) {
-    if (sx < c.left || sx >= c.right || sy < c.top || sy >= c.bottom) continue;
-    Touch(RECT{sx, sy, sx + 1, sy + 1});
-    return target_.surface.Row(sy) + static_cast<ptrdiff_t>(sx) * BytesPerPixel(target_.surface.format);
-  }
-  return nullptr;
-}
-
-void StylePainter::Fill(const RECT& area, COLORREF colour) {
-  const RECT surfaceArea = RectOffset(area, target_.origin.x, target_.origin.y);
-  const int bpp = BytesPerPixel(target_.surface.format);
-  for (const RECT& c : clips_) {
-    const RECT r = RectIntersect(surfaceArea, c);
-    if (RectEmpty(r)) continue;
-    for (int y = r.top; y < r.bottom; ++y) {
-      uint8_t* p = target_.surface.Row(y) + static_cast<ptrdiff_t>(r.left) * bpp;
-      for (int x = r.left; x < r.right; ++x, p += bpp) {
-        p[0] = GetBValue(colour);
-        p[1] = GetGValue(colour);
-        p[2] = GetRValue(colour);
-      }
-    }
-    Touch(r);
-  }
-}
-
-void StylePainter::Blend(int x, int y, COLORREF colour, int alpha) {
-  uint8_t* p = PixelAt(x, y);
-  if (!p) return;
-  auto mix = [alpha](int src, int dst) {
-    return static_cast<uint8_t>((src * alpha + dst * (255 - alpha) + 127) / 255);
-  };
-  p[0] = mix(GetBValue(colour), p[0]);
-  p[1] = mix(GetGValue(colour), p[1]);
-  p[2] = mix(GetRValue(colour), p[2]);
-}
+void StylePainter::Fill(const RECT& area, COLORREF colour) { canvas_.Fill(area, colour); }
 
 void StylePainter::PushButtonFace(const RECT& r, const ControlLook& look) {
   const FaceColours colours = FaceColoursFor(look);
@@ -144,10 +93,10 @@ void StylePainter::PushButtonFace(const RECT& r, const ControlLook& look) {
   // corners take a little of the border colour.
   const int left = r.left, top = r.top, right = r.right - 1, bottom = r.bottom - 1;
   for (const POINT corner : {POINT{left, top}, POINT{right, top}, POINT{left, bottom}, POINT{right, bottom}})
-    Blend(corner.x, corner.y, colours.border, 112);
+    canvas_.BlendPoint(corner.x, corner.y, colours.border, 112);
   for (const POINT inner : {POINT{left + 1, top + 1}, POINT{right - 1, top + 1}, POINT{left + 1, bottom - 1},
                             POINT{right - 1, bottom - 1}})
-    Blend(inner.x, inner.y, colours.border, 48);
+    canvas_.BlendPoint(inner.x, inner.y, colours.border, 48);
 }
 
 void StylePainter::RadioMark(int left, int top, const ControlLook& look) {
@@ -158,7 +107,7 @@ void StylePainter::RadioMark(int left, int top, const ControlLook& look) {
       Coverage c = CoverageAt(px, py);
       if (c.outer == 0) continue;
       if (!look.checked) c.dot = 0;
-      uint8_t* p = PixelAt(left + px, top + py);
+      uint8_t* p = canvas_.PixelAt(left + px, top + py);
       if (!p) continue;
       // Each sample shows the top-most shape it falls in: dot, fill, border, or what was there.
       const int ring = c.outer - c.inner, fill = c.inner - c.dot;
@@ -177,21 +126,8 @@ void StylePainter::RadioMark(int left, int top, const ControlLook& look) {
 
 void StylePainter::FocusRect(const RECT& r) {
   if (RectEmpty(r)) return;
-  // Each outline pixel is visited once: inverting twice would undo it.
-  auto invert = [&](int x, int y) {
-    if (((x - r.left) + (y - r.top)) % 2 != 0) return;
-    if (uint8_t* p = PixelAt(x, y)) {
-      p[0] = static_cast<uint8_t>(255 - p[0]);
-      p[1] = static_cast<uint8_t>(255 - p[1]);
-      p[2] = static_cast<uint8_t>(255 - p[2]);
-    }
-  };
-  for (int x = r.left; x < r.right; ++x) invert(x, r.top);
-  if (r.bottom - 1 > r.top)
-    for (int x = r.left; x < r.right; ++x) invert(x, r.bottom - 1);
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) invert(r.left, y);
-  if (r.right - 1 > r.left)
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) invert(r.right - 1, y);
+  // The dots start at the rectangle's top-left corner, whatever its place.
+  canvas_.FocusRect(r, -(int64_t{r.left} + r.top));
 }
 
 COLORREF StylePainter::CaptionColour(const ControlLook& look) {

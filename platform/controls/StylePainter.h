@@ -2,22 +2,16 @@
 // dotted focus rectangle. Controls work out their own state (pressed, focused, checked, ...) and
 // hand it over as a ControlLook; the painter only turns that into pixels.
 //
-// It draws on a text::TextTarget (a surface, the DC's origin on it and the clip list), so it knows
-// nothing of device contexts. A control resolves its HDC first and reports what was touched:
+// It draws on a canvas (gdi/Canvas.h), so it knows nothing of device contexts. A control opens its
+// DC's canvas, which marks what was drawn for presentation when it goes:
 //
-//   quill::text::TextTarget target;
-//   if (quill::gdi::ResolveTextTarget(hdc, &target)) {
-//     StylePainter painter(target);
-//     painter.PushButtonFace(rect, look);
-//     if (!quill::RectEmpty(painter.Touched())) quill::gdi::MarkDrawn(hdc, painter.Touched());
-//   }
+//   quill::gdi::DcCanvas canvas(hdc);
+//   if (canvas.Ok()) StylePainter(*canvas).PushButtonFace(rect, look);
 //
 // Every colour comes from exact integer arithmetic, so the same state always gives the same pixels.
 #pragma once
 
-#include <vector>
-
-#include "gdi/text/TextEngine.h"
+#include "gdi/Canvas.h"
 #include "win/base.h"
 
 namespace quill::controls {
@@ -35,7 +29,7 @@ class StylePainter {
  public:
   static constexpr int kRadioMarkSize = 13;
 
-  explicit StylePainter(const text::TextTarget& target);
+  explicit StylePainter(gdi::Canvas& canvas) : canvas_(canvas) {}
 
   // All rectangles and points are in the DC's logical coordinates.
   void Fill(const RECT& r, COLORREF colour);
@@ -51,17 +45,11 @@ class StylePainter {
   // colour gives way to it too, so a disabled control always reads as disabled).
   static COLORREF CaptionColour(const ControlLook& look);
 
-  // Everything drawn so far, in surface coordinates; empty when nothing was touched.
-  RECT Touched() const { return touched_; }
+  // Everything drawn on the canvas so far, in image coordinates; empty when nothing was touched.
+  RECT Touched() const { return canvas_.Touched(); }
 
  private:
-  uint8_t* PixelAt(int x, int y);  // logical coordinates; nullptr outside the clip
-  void Blend(int x, int y, COLORREF colour, int alpha);  // alpha 0..255
-  void Touch(const RECT& surfaceRect);
-
-  text::TextTarget target_;
-  std::vector<RECT> clips_;  // disjoint, inside the surface, surface coordinates
-  RECT touched_{0, 0, 0, 0};
+  gdi::Canvas& canvas_;
 };
 
 }  // namespace quill::controls

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace quill {
 
@@ -25,6 +26,25 @@ struct ImageView {
   uint8_t* Row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * stride; }
   uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(Row(y)); }
   bool Empty() const { return pixels == nullptr || width <= 0 || height <= 0; }
+};
+
+// The pixels of one image, owned: four bytes a pixel, top row first, rows packed. Window surfaces,
+// bitmaps and icons all keep their pixels in one of these.
+struct PixelBuffer {
+  std::vector<uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  PixelFormat format = PixelFormat::Bgrx32;  // Bgra32 for icons
+
+  ImageView View() {
+    ImageView v;
+    v.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    v.width = width;
+    v.height = height;
+    v.stride = static_cast<ptrdiff_t>(width) * 4;
+    v.format = format;
+    return v;
+  }
 };
 
 }  // namespace quill

@@ -7,26 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/DamageList.h"
 #include "core/Image.h"
 #include "core/RectSet.h"
 
 namespace quill {
 
-struct Surface {
-  std::vector<uint32_t> pixels;
-  int width = 0;
-  int height = 0;
-  RECT dirty{0, 0, 0, 0};  // bounds of what changed since the last presentation
-
-  ImageView View() {
-    ImageView v;
-    v.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    v.width = width;
-    v.height = height;
-    v.stride = static_cast<ptrdiff_t>(width) * 4;
-    v.format = PixelFormat::Bgrx32;
-    return v;
-  }
+struct Surface : PixelBuffer {
+  DamageList damage;  // what changed since the last presentation
 
   // Keeps the pixels that still fit; new pixels start white, like a window not painted yet.
   void Resize(int w, int h) {
@@ -42,9 +30,7 @@ struct Surface {
     MarkDirty(RECT{0, 0, w, h});
   }
 
-  void MarkDirty(const RECT& r) {
-    dirty = RectBoundingUnion(dirty, RectIntersect(r, RECT{0, 0, width, height}));
-  }
+  void MarkDirty(const RECT& r) { damage.Add(RectIntersect(r, RECT{0, 0, width, height})); }
 };
 
 // COLORREF (0x00BBGGRR) to a Bgrx32 pixel value and back.

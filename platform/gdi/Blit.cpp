@@ -1,8 +1,8 @@
 // Pixel operations through a DC: pattern fills, blits, stretching, single pixels, lines and
-// alpha-blended images. Every write is clipped to the DC's clip region and marks the changed part
-// of a window surface for presentation.
+// alpha-blended images. Every write goes through the DC's canvas (gdi/Canvas.h), so it is cut to
+// the clip before any work, and what changed on a window surface is marked for presentation.
 //
-// Sections: [clipped writes] [raster operations] [PatBlt] [BitBlt] [StretchBlt] [pixels and lines]
+// Sections: [source pixels] [raster operations] [PatBlt] [BitBlt] [StretchBlt] [pixels and lines]
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,44 +18,48 @@ using namespace quill::gdi;
 
 namespace {
 
-// [clipped writes] --------------------------------------------------------------------------------
+// [source pixels] ---------------------------------------------------------------------------------
 
-RECT ImageBounds(const Target& t) { return RECT{0, 0, t.image.width, t.image.height}; }
+uint32_t* Row32(uint8_t* row) { return reinterpret_cast<uint32_t*>(row); }
 
-// Calls op(y, x0, x1, row) for every run of pixels of `imageRect` inside the clip (one run a row
-// and clip rectangle), then marks it changed. Whole runs let plain fills and copies go at memory
-// speed, which is what keeps full repaints and captures cheap.
-template <class RowOp>
-void ForEachClippedRun(Target& t, const RECT& imageRect, RowOp op) {
-  if (t.image.Empty()) return;
-  RECT r = RectIntersect(imageRect, ImageBounds(t));
-  if (RectEmpty(r)) return;
-  for (const RECT& c : t.clip.Rects()) {
-    RECT p = RectIntersect(r, c);
-    if (RectEmpty(p)) continue;
-    for (int y = p.top; y < p.bottom; ++y) op(y, p.left, p.right, t.image.Row32(y));
-    MarkChanged(t, p);
+// The pixels of a blit's source as Bgrx32 values, black outside the source image, in any format
+// and row order an image view can describe. When the source and the destination are one image,
+// the part of the source rectangle inside the image is copied out first, so the blit reads what
+// was there before it started; that copy never exceeds the image, whatever the rectangle.
+class SourceReader {
+ public:
+  SourceReader(const Canvas& source, const RECT& sourceRect, bool copy) : image_(source.Image()) {
+    if (!copy) return;
+    area_ = RectIntersect(sourceRect, RECT{0, 0, image_.width, image_.height});
+    const int w = area_.right - area_.left;
+    copy_.assign(static_cast<size_t>(w) * (area_.bottom - area_.top), 0);
+    for (int y = area_.top; y < area_.bottom; ++y)
+      for (int x = area_.left; x < area_.right; ++x)
+        copy_[static_cast<size_t>(y - area_.top) * w + (x - area_.left)] = Read(x, y);
+    copied_ = true;
   }
-}
 
-// Calls op(x, y, pixel&) for every pixel of `imageRect` inside the clip, then marks it changed.
-template <class Op>
-void ForEachClipped(Target& t, const RECT& imageRect, Op op) {
-  ForEachClippedRun(t, imageRect, [&](int y, int x0, int x1, uint32_t* row) {
-    for (int x = x0; x < x1; ++x) op(x, y, row[x]);
-  });
-}
+  // The pixel at (x, y) of the source image.
+  uint32_t At(int64_t x, int64_t y) const {
+    if (copied_) {
+      if (x < area_.left || x >= area_.right || y < area_.top || y >= area_.bottom) return 0;
+      return copy_[static_cast<size_t>(y - area_.top) * (area_.right - area_.left) + (x - area_.left)];
+    }
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return 0;
+    return Read(static_cast<int>(x), static_cast<int>(y));
+  }
 
-// Worked out in 64 bits and held to the int range: the clip cuts the rectangle to the image
-// anyway, and extreme places or sizes (INT_MIN, INT_MAX) must not overflow on the way. A negative
-// size gives a rectangle reaching left or up from (x, y).
-RECT LogicalToImage(const Target& t, int x, int y, int w, int h) {
-  auto held = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  const int64_t left = int64_t{x} + t.origin.x, top = int64_t{y} + t.origin.y;
-  const int64_t right = left + w, bottom = top + h;
-  return RECT{held(std::min(left, right)), held(std::min(top, bottom)), held(std::max(left, right)),
-              held(std::max(top, bottom))};
-}
+ private:
+  uint32_t Read(int x, int y) const {
+    const uint8_t* p = image_.Row(y) + static_cast<ptrdiff_t>(x) * BytesPerPixel(image_.format);
+    return p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+  }
+
+  ImageView image_;
+  bool copied_ = false;
+  RECT area_{0, 0, 0, 0};
+  std::vector<uint32_t> copy_;
+};
 
 // [raster operations] -----------------------------------------------------------------------------
 
@@ -87,40 +91,23 @@ uint32_t Apply(DWORD rop, uint32_t dst, uint32_t src, uint32_t pat) {
 
 // A pattern operation with the DC's brush; a null brush leaves PATCOPY with nothing to paint.
 BOOL PatternOp(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-  Target t;
-  if (!Resolve(hdc, &t)) return FALSE;
+  DcCanvas c(hdc);
+  if (!c.Ok()) return FALSE;
   uint32_t pat = 0;
   if (NeedsPattern(rop)) {
-    COLORREF c;
-    if (!BrushColor(DcOf(hdc)->attr.brush, &c)) return TRUE;
-    pat = PixelFromColor(c);
+    COLORREF colour;
+    if (!BrushColor(DcOf(hdc)->attr.brush, &colour)) return TRUE;
+    pat = PixelFromColor(colour);
   }
+  const RECT area = c->ToImage(x, y, w, h);
   if (rop == PATCOPY) {
-    ForEachClippedRun(t, LogicalToImage(t, x, y, w, h),
-                      [&](int, int x0, int x1, uint32_t* row) { std::fill(row + x0, row + x1, pat); });
+    c->ForEachRun(area, [&](int, int x0, int x1, uint8_t* row) { std::fill(Row32(row) + x0, Row32(row) + x1, pat); });
     return TRUE;
   }
-  ForEachClipped(t, LogicalToImage(t, x, y, w, h),
-                 [&](int, int, uint32_t& px) { px = Apply(rop, px, 0, pat); });
+  c->ForEachRun(area, [&](int, int x0, int x1, uint8_t* row) {
+    for (uint32_t* p = Row32(row) + x0; p < Row32(row) + x1; ++p) *p = Apply(rop, *p, 0, pat);
+  });
   return TRUE;
-}
-
-// The source pixels of a blit, copied out first so a blit within one surface reads what was
-// there before it started. Pixels outside the source image read as black.
-std::vector<uint32_t> ReadSource(const Target& s, int x, int y, int w, int h) {
-  std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0);
-  // The columns that lie inside the source image; the same for every row.
-  const int left = x + s.origin.x;
-  const int first = std::max(0, -left), last = std::min(w, s.image.width - left);
-  if (first >= last) return out;
-  for (int j = 0; j < h; ++j) {
-    int sy = y + j + s.origin.y;
-    if (sy < 0 || sy >= s.image.height) continue;
-    const uint32_t* row = s.image.Row32(sy) + left;
-    uint32_t* dst = out.data() + static_cast<size_t>(j) * w;
-    for (int i = first; i < last; ++i) dst[i] = row[i] & 0xFFFFFF;
-  }
-  return out;
 }
 
 }  // namespace
@@ -128,26 +115,13 @@ std::vector<uint32_t> ReadSource(const Target& s, int x, int y, int w, int h) {
 namespace quill::gdi {
 
 void FillLogical(HDC hdc, const RECT& r, COLORREF color) {
-  Target t;
-  if (!Resolve(hdc, &t)) return;
-  uint32_t px = PixelFromColor(color);
-  ForEachClippedRun(t, RectOffset(r, t.origin.x, t.origin.y),
-                    [&](int, int x0, int x1, uint32_t* row) { std::fill(row + x0, row + x1, px); });
+  DcCanvas c(hdc);
+  if (c.Ok()) c->Fill(r, color);
 }
 
 void BlendBgra(HDC hdc, int x, int y, const ImageView& src) {
-  Target t;
-  if (!Resolve(hdc, &t) || src.Empty()) return;
-  ForEachClipped(t, LogicalToImage(t, x, y, src.width, src.height), [&](int ix, int iy, uint32_t& p) {
-    const uint8_t* s = src.Row(iy - y - t.origin.y) + (ix - x - t.origin.x) * 4;
-    unsigned a = s[3];
-    if (a == 0) return;
-    unsigned db = p & 0xFF, dg = (p >> 8) & 0xFF, dr = (p >> 16) & 0xFF;
-    unsigned b = (s[0] * a + db * (255 - a) + 127) / 255;
-    unsigned g = (s[1] * a + dg * (255 - a) + 127) / 255;
-    unsigned r = (s[2] * a + dr * (255 - a) + 127) / 255;
-    p = (r << 16) | (g << 8) | b;
-  });
+  DcCanvas c(hdc);
+  if (c.Ok()) c->BlendImage(x, y, src);
 }
 
 }  // namespace quill::gdi
@@ -171,38 +145,40 @@ static BOOL BitBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, int s
   Target d, s;
   if (!Resolve(dest, &d) || !Resolve(src, &s)) return FALSE;
   if (w <= 0 || h <= 0) return TRUE;
-  if (s.image.Empty()) return FALSE;  // a screen DC has no pixels to read
-  int ox = x + d.origin.x, oy = y + d.origin.y;
-  if (rop == SRCCOPY && s.image.pixels != d.image.pixels) {
+  if (s.canvas.Image().Empty()) return FALSE;  // a screen DC has no pixels to read
+  Canvas& c = d.canvas;
+  const ImageView& from = s.canvas.Image();
+  // From a destination pixel to its source pixel, in 64 bits: places may lie anywhere in the int range.
+  const int64_t dx = int64_t{sx} + s.canvas.Origin().x - (int64_t{x} + c.Origin().x);
+  const int64_t dy = int64_t{sy} + s.canvas.Origin().y - (int64_t{y} + c.Origin().y);
+  const RECT area = c.ToImage(x, y, w, h);
+  const bool sameImage = from.pixels == c.Image().pixels;
+  if (rop == SRCCOPY && !sameImage && from.format != PixelFormat::Bgr24) {
     // Two different images cannot overlap, so the pixels go straight across without a copy in
     // between; that copy would be as large as the blit (a whole picture at a full repaint or a
     // capture). Pixels outside the source image read as black.
-    const int dx = sx + s.origin.x - ox, dy = sy + s.origin.y - oy;
-    ForEachClippedRun(d, RECT{ox, oy, ox + w, oy + h}, [&](int iy, int x0, int x1, uint32_t* row) {
-      const int from = iy + dy;
-      if (from < 0 || from >= s.image.height) {
+    c.ForEachRun(area, [&](int iy, int x0, int x1, uint8_t* bytes) {
+      uint32_t* row = Row32(bytes);
+      const int64_t fromY = iy + dy;
+      if (fromY < 0 || fromY >= from.height) {
         std::fill(row + x0, row + x1, 0u);
         return;
       }
-      const int a = std::clamp(-dx, x0, x1), b = std::clamp(s.image.width - dx, a, x1);
-      const uint32_t* src = s.image.Row32(from);
+      const int a = static_cast<int>(std::clamp<int64_t>(-dx, x0, x1));
+      const int b = static_cast<int>(std::clamp<int64_t>(from.width - dx, a, x1));
+      const uint32_t* src = from.Row32(static_cast<int>(fromY));
       std::fill(row + x0, row + a, 0u);
       for (int ix = a; ix < b; ++ix) row[ix] = src[ix + dx] & 0xFFFFFF;
       std::fill(row + b, row + x1, 0u);
     });
-    return TRUE;
-  }
-  std::vector<uint32_t> pixels = ReadSource(s, sx, sy, w, h);
-  if (rop == SRCCOPY) {
-    ForEachClippedRun(d, RECT{ox, oy, ox + w, oy + h}, [&](int iy, int x0, int x1, uint32_t* row) {
-      std::memcpy(row + x0, &pixels[static_cast<size_t>(iy - oy) * w + (x0 - ox)],
-                  static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+  } else {
+    const SourceReader reader(s.canvas, s.canvas.ToImage(sx, sy, w, h), sameImage);
+    c.ForEachRun(area, [&](int iy, int x0, int x1, uint8_t* bytes) {
+      uint32_t* row = Row32(bytes);
+      for (int ix = x0; ix < x1; ++ix) row[ix] = Apply(rop, row[ix] & 0xFFFFFF, reader.At(ix + dx, iy + dy), 0);
     });
-    return TRUE;
   }
-  ForEachClipped(d, RECT{ox, oy, ox + w, oy + h}, [&](int ix, int iy, uint32_t& p) {
-    p = Apply(rop, p & 0xFFFFFF, pixels[static_cast<size_t>(iy - oy) * w + (ix - ox)], 0);
-  });
+  MarkChanged(d);
   return TRUE;
 }
 
@@ -215,28 +191,42 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy
 namespace {
 
 // For one axis: which source pixels make up destination pixel i, and with what weight (area
-// coverage, in 1/65536 of a destination pixel).
+// coverage, in 1/65536 of a destination pixel). Only the taps whose source index lies in
+// [lo, hi) are listed (the rest read black and add nothing), yet the weights are those of the whole
+// list: the pixels inside every stripe but the first and last are covered whole and weigh the
+// same, so a stretch from a source far larger than its image still takes few steps.
 struct Tap {
   int index;
   uint32_t weight;
 };
 
-std::vector<std::vector<Tap>> AreaTaps(int srcLen, int dstLen) {
-  std::vector<std::vector<Tap>> taps(dstLen);
-  double scale = static_cast<double>(srcLen) / dstLen;
-  for (int i = 0; i < dstLen; ++i) {
-    double a = i * scale, b = (i + 1) * scale;
-    int first = static_cast<int>(std::floor(a)), last = static_cast<int>(std::ceil(b)) - 1;
-    uint32_t total = 0;
-    for (int k = first; k <= last; ++k) {
-      double cover = std::min(b, k + 1.0) - std::max(a, static_cast<double>(k));
-      uint32_t wgt = static_cast<uint32_t>(std::lround(cover / scale * 65536.0));
-      if (wgt == 0) continue;
-      taps[i].push_back(Tap{std::clamp(k, 0, srcLen - 1), wgt});
-      total += wgt;
-    }
-    // Rounding must not change the brightness: the weights add up to exactly one.
-    if (!taps[i].empty()) taps[i].back().weight += 65536 - total;
+std::vector<Tap> TapsFor(int64_t i, int srcLen, int dstLen, int64_t lo, int64_t hi) {
+  std::vector<Tap> taps;
+  const double scale = static_cast<double>(srcLen) / dstLen;
+  const double a = static_cast<double>(i) * scale, b = static_cast<double>(i + 1) * scale;
+  const int64_t first = static_cast<int64_t>(std::floor(a)), last = static_cast<int64_t>(std::ceil(b)) - 1;
+  auto weightOf = [&](int64_t k) {
+    const double cover = std::min(b, k + 1.0) - std::max(a, static_cast<double>(k));
+    return static_cast<uint32_t>(std::lround(cover / scale * 65536.0));
+  };
+  const uint32_t firstWeight = weightOf(first), lastWeight = weightOf(last);
+  const uint32_t middleWeight = static_cast<uint32_t>(std::lround(1.0 / scale * 65536.0));
+  const int64_t middles = std::max<int64_t>(last - first - 1, 0);
+  uint32_t total = firstWeight;
+  int64_t lastListed = firstWeight ? first : INT64_MIN;
+  if (last > first) {
+    total += static_cast<uint32_t>(static_cast<uint64_t>(middles) * middleWeight) + lastWeight;
+    if (middles > 0 && middleWeight) lastListed = last - 1;
+    if (lastWeight) lastListed = last;
+  }
+  // Rounding must not change the brightness: the weights add up to exactly one, the rest going
+  // to the last tap that has a weight.
+  for (int64_t k = std::max(first, lo - 1); k <= std::min(last, hi); ++k) {
+    const uint32_t weight = k == first ? firstWeight : k == last ? lastWeight : middleWeight;
+    if (weight == 0) continue;
+    const int index = static_cast<int>(std::clamp<int64_t>(k, 0, srcLen - 1));
+    if (index < lo || index >= hi) continue;
+    taps.push_back(Tap{index, weight + (k == lastListed ? 65536 - total : 0)});
   }
   return taps;
 }
@@ -253,39 +243,52 @@ static BOOL StretchBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, i
   // Mirroring by negative extents is not needed by the program.
   if (w < 0 || h < 0 || sw < 0 || sh < 0) return FALSE;
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
-  if (s.image.Empty()) return FALSE;
-  std::vector<uint32_t> pixels = ReadSource(s, sx, sy, sw, sh);
-  std::vector<uint32_t> scaled(static_cast<size_t>(w) * h);
+  if (s.canvas.Image().Empty()) return FALSE;
+  Canvas& c = d.canvas;
+  const ImageView& from = s.canvas.Image();
+  const SourceReader reader(s.canvas, s.canvas.ToImage(sx, sy, sw, sh), from.pixels == c.Image().pixels);
+  // Where the source and destination rectangles start on their images, in 64 bits.
+  const int64_t fromX = int64_t{sx} + s.canvas.Origin().x, fromY = int64_t{sy} + s.canvas.Origin().y;
+  const int64_t ox = int64_t{x} + c.Origin().x, oy = int64_t{y} + c.Origin().y;
+  // Only the destination pixels inside the clip are worked out: the scaling never allocates or
+  // loops by the size asked for, only by the size drawn.
+  const RECT area = RectIntersect(c.ToImage(x, y, w, h), c.Clip().Bounds());
+  if (RectEmpty(area)) return TRUE;
   if (DcOf(dest)->attr.stretchMode == HALFTONE) {
-    auto tx = AreaTaps(sw, w), ty = AreaTaps(sh, h);
-    for (int j = 0; j < h; ++j)
-      for (int i = 0; i < w; ++i) {
+    const int64_t loX = -fromX, hiX = from.width - fromX, loY = -fromY, hiY = from.height - fromY;
+    std::vector<std::vector<Tap>> columns(static_cast<size_t>(area.right - area.left));
+    for (int ix = area.left; ix < area.right; ++ix)
+      columns[ix - area.left] = TapsFor(ix - ox, sw, w, loX, hiX);
+    c.ForEachRun(area, [&](int iy, int x0, int x1, uint8_t* bytes) {
+      uint32_t* row = Row32(bytes);
+      const std::vector<Tap> ty = TapsFor(iy - oy, sh, h, loY, hiY);
+      for (int ix = x0; ix < x1; ++ix) {
         uint64_t acc[3] = {0, 0, 0};
-        for (const Tap& v : ty[j])
-          for (const Tap& u : tx[i]) {
-            uint32_t p = pixels[static_cast<size_t>(v.index) * sw + u.index];
-            uint64_t wgt = static_cast<uint64_t>(v.weight) * u.weight;
+        for (const Tap& v : ty)
+          for (const Tap& u : columns[ix - area.left]) {
+            const uint32_t p = reader.At(fromX + u.index, fromY + v.index);
+            const uint64_t wgt = static_cast<uint64_t>(v.weight) * u.weight;
             acc[0] += (p & 0xFF) * wgt;
             acc[1] += ((p >> 8) & 0xFF) * wgt;
             acc[2] += ((p >> 16) & 0xFF) * wgt;
           }
         const uint64_t half = 1ull << 31;
-        scaled[static_cast<size_t>(j) * w + i] = static_cast<uint32_t>(
-            ((acc[0] + half) >> 32) | (((acc[1] + half) >> 32) << 8) | (((acc[2] + half) >> 32) << 16));
+        const uint32_t scaled = static_cast<uint32_t>(((acc[0] + half) >> 32) | (((acc[1] + half) >> 32) << 8) |
+                                                      (((acc[2] + half) >> 32) << 16));
+        row[ix] = Apply(rop, row[ix] & 0xFFFFFF, scaled, 0);
       }
+    });
   } else {
-    for (int j = 0; j < h; ++j) {
-      int v = static_cast<int>((2LL * j + 1) * sh / (2LL * h));
-      for (int i = 0; i < w; ++i) {
-        int u = static_cast<int>((2LL * i + 1) * sw / (2LL * w));
-        scaled[static_cast<size_t>(j) * w + i] = pixels[static_cast<size_t>(v) * sw + u];
+    c.ForEachRun(area, [&](int iy, int x0, int x1, uint8_t* bytes) {
+      uint32_t* row = Row32(bytes);
+      const int64_t v = (2 * (iy - oy) + 1) * sh / (2LL * h);
+      for (int ix = x0; ix < x1; ++ix) {
+        const int64_t u = (2 * (ix - ox) + 1) * sw / (2LL * w);
+        row[ix] = Apply(rop, row[ix] & 0xFFFFFF, reader.At(fromX + u, fromY + v), 0);
       }
-    }
+    });
   }
-  int ox = x + d.origin.x, oy = y + d.origin.y;
-  ForEachClipped(d, RECT{ox, oy, ox + w, oy + h}, [&](int ix, int iy, uint32_t& p) {
-    p = Apply(rop, p & 0xFFFFFF, scaled[static_cast<size_t>(iy - oy) * w + (ix - ox)], 0);
-  });
+  MarkChanged(d);
   return TRUE;
 }
 
@@ -297,23 +300,19 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
 // [pixels and lines] ------------------------------------------------------------------------------
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  Target t;
-  if (!Resolve(hdc, &t)) return CLR_INVALID;
-  int ix = x + t.origin.x, iy = y + t.origin.y;
-  if (!t.clip.Contains(ix, iy) || ix < 0 || iy < 0 || ix >= t.image.width || iy >= t.image.height)
-    return CLR_INVALID;
-  t.image.Row32(iy)[ix] = PixelFromColor(color);
-  MarkChanged(t, RECT{ix, iy, ix + 1, iy + 1});
+  DcCanvas c(hdc);
+  if (!c.Ok()) return CLR_INVALID;
+  uint32_t* p = reinterpret_cast<uint32_t*>(c->PixelAt(x, y));
+  if (!p) return CLR_INVALID;
+  *p = PixelFromColor(color);
   return color & 0xFFFFFF;
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   Target t;
   if (!Resolve(hdc, &t)) return CLR_INVALID;
-  int ix = x + t.origin.x, iy = y + t.origin.y;
-  if (!t.clip.Contains(ix, iy) || ix < 0 || iy < 0 || ix >= t.image.width || iy >= t.image.height)
-    return CLR_INVALID;
-  return ColorFromPixel(t.image.Row32(iy)[ix]);
+  const uint8_t* p = t.canvas.PixelAt(x, y);  // the canvas is not presented: nothing is marked
+  return p ? RGB(p[2], p[1], p[0]) : CLR_INVALID;
 }
 
 BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
@@ -326,22 +325,12 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
 
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   Dc* dc = DcOf(hdc);
-  Target t;
-  if (!dc || !Resolve(hdc, &t)) return FALSE;
+  if (!dc) return FALSE;
+  DcCanvas c(hdc);
   POINT from = dc->attr.penPos;
   dc->attr.penPos = POINT{x, y};
   GdiObject* pen = Obj(dc->attr.pen, ObjKind::Pen);
   if (!pen || pen->null) return TRUE;
-  uint32_t px = PixelFromColor(pen->color);
-  // Bresenham from `from` up to, but not including, the end point.
-  int x0 = from.x, y0 = from.y, dx = std::abs(x - x0), dy = -std::abs(y - y0);
-  int stepX = x0 < x ? 1 : -1, stepY = y0 < y ? 1 : -1, err = dx + dy;
-  while (x0 != x || y0 != y) {
-    int ix = x0 + t.origin.x, iy = y0 + t.origin.y;
-    ForEachClipped(t, RECT{ix, iy, ix + 1, iy + 1}, [&](int, int, uint32_t& p) { p = px; });
-    int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += stepX; }
-    if (e2 <= dx) { err += dx; y0 += stepY; }
-  }
+  c->Line(from, POINT{x, y}, pen->color);
   return TRUE;
 }

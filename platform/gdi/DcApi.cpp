@@ -18,8 +18,8 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
     auto bm = std::make_unique<GdiObject>();
     bm->kind = ObjKind::Bitmap;
     bm->stock = true;
-    bm->width = bm->height = 1;
-    bm->pixels.assign(1, 0);
+    bm->image.width = bm->image.height = 1;
+    bm->image.pixels.assign(1, 0);
     g.defaultBitmap = reinterpret_cast<HGDIOBJ>(g.objects.Add(std::move(bm)));
   }
   auto dc = std::make_unique<Dc>();
@@ -80,8 +80,8 @@ const RECT kEverything{-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF};
 int RegionKind(HDC hdc) {
   Target t;
   if (!Resolve(hdc, &t)) return RGN_ERROR;
-  if (t.clip.Empty()) return NULLREGION;
-  return t.clip.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+  if (t.canvas.Clip().Empty()) return NULLREGION;
+  return t.canvas.Clip().Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 }  // namespace
@@ -107,8 +107,8 @@ int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
   Target t;
   if (!rect || !Resolve(hdc, &t)) return RGN_ERROR;
-  *rect = RectOffset(t.clip.Bounds(), -t.origin.x, -t.origin.y);
-  if (t.clip.Empty()) *rect = RECT{0, 0, 0, 0};
+  *rect = RectOffset(t.canvas.Clip().Bounds(), -t.canvas.Origin().x, -t.canvas.Origin().y);
+  if (t.canvas.Clip().Empty()) *rect = RECT{0, 0, 0, 0};
   return RegionKind(hdc);
 }
 
@@ -158,24 +158,15 @@ int WINAPI GetStretchBltMode(HDC hdc) {
 
 namespace quill::gdi {
 
-bool ResolveTextTarget(HDC hdc, text::TextTarget* target) {
-  Target t;
-  if (!Resolve(hdc, &t)) return false;
+bool TextColoursOf(HDC hdc, text::TextColours* colours) {
   Dc* dc = DcOf(hdc);
-  target->surface = t.image;
-  target->origin = t.origin;
-  target->clip = t.clip.Rects();
-  target->textColor = dc->attr.textColor;
-  target->opaqueBackground = dc->attr.bkMode == OPAQUE;
-  target->backgroundColor = dc->attr.bkColor;
+  if (!dc) return false;
+  colours->text = dc->attr.textColor;
+  colours->opaqueBackground = dc->attr.bkMode == OPAQUE;
+  colours->background = dc->attr.bkColor;
   return true;
 }
 
 bool IsLiveDc(HDC hdc) { return DcOf(hdc) != nullptr; }
-
-void MarkDrawn(HDC hdc, const RECT& surfaceRect) {
-  Target t;
-  if (Resolve(hdc, &t)) MarkChanged(t, surfaceRect);
-}
 
 }  // namespace quill::gdi

@@ -17,15 +17,22 @@ namespace {
 // Bitmaps beyond this many pixels are refused rather than risking an overflow or a huge allocation.
 constexpr long long kMaxPixels = 1LL << 28;
 
-HBITMAP NewBitmap(int width, int height) {
+// A black bitmap not yet behind a handle, so whatever fills it may fail without leaving one.
+std::unique_ptr<GdiObject> MakeBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return nullptr;
   auto bm = std::make_unique<GdiObject>();
   bm->kind = ObjKind::Bitmap;
-  bm->width = width;
-  bm->height = height;
-  bm->pixels.assign(static_cast<size_t>(width) * height, 0);
-  return reinterpret_cast<HBITMAP>(G().objects.Add(std::move(bm)));
+  bm->image.width = width;
+  bm->image.height = height;
+  bm->image.pixels.assign(static_cast<size_t>(width) * height, 0);
+  return bm;
 }
+
+HBITMAP Publish(std::unique_ptr<GdiObject> bm) {
+  return bm ? reinterpret_cast<HBITMAP>(G().objects.Add(std::move(bm))) : nullptr;
+}
+
+HBITMAP NewBitmap(int width, int height) { return Publish(MakeBitmap(width, height)); }
 
 size_t DibStride(int width, int bitCount) {
   return ((static_cast<size_t>(bitCount) * width + 31) / 32) * 4;
@@ -37,6 +44,22 @@ bool SupportedDib(const BITMAPINFOHEADER& h) {
          (h.biBitCount == 24 || h.biBitCount == 32) &&
          static_cast<long long>(h.biWidth) * (h.biHeight < 0 ? -h.biHeight : h.biHeight) <= kMaxPixels;
 }
+
+// The rows of a DIB as an image, top row first whichever order they are stored in: a bottom-up
+// DIB is the same image with a negative stride.
+ImageView DibView(uint8_t* bits, int width, int height, int bitCount, bool bottomUp) {
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(DibStride(width, bitCount));
+  ImageView v;
+  v.pixels = bottomUp ? bits + stride * (height - 1) : bits;
+  v.width = width;
+  v.height = height;
+  v.stride = bottomUp ? -stride : stride;
+  v.format = bitCount == 24 ? PixelFormat::Bgr24 : PixelFormat::Bgrx32;
+  return v;
+}
+
+// A canvas over the whole of `image`.
+Canvas Over(const ImageView& image) { return Canvas(image, POINT{0, 0}, RectSet(RECT{0, 0, image.width, image.height})); }
 
 }  // namespace
 
@@ -61,33 +84,13 @@ static HBITMAP CreateDIBitmapUnguarded(HDC hdc, const BITMAPINFOHEADER* header, 
   if (!(init & CBM_INIT)) return NewBitmap(width, height);
   if (!info || !bits || usage != DIB_RGB_COLORS || !SupportedDib(info->bmiHeader)) return nullptr;
   const BITMAPINFOHEADER& src = info->bmiHeader;
-  HBITMAP h = NewBitmap(width, height);
-  if (!h) return nullptr;
-  GdiObject* bm = Obj(h);
-  int srcHeight = src.biHeight < 0 ? -src.biHeight : src.biHeight;
-  bool bottomUp = src.biHeight > 0;
-  size_t stride = DibStride(src.biWidth, src.biBitCount);
-  int bpp = src.biBitCount / 8;
-  const uint8_t* base = static_cast<const uint8_t*>(bits);
-  const int columns = std::min(width, static_cast<int>(src.biWidth));
-  for (int y = 0; y < height && y < srcHeight; ++y) {
-    const uint8_t* row = base + stride * (bottomUp ? srcHeight - 1 - y : y);
-    uint32_t* out = bm->pixels.data() + static_cast<size_t>(y) * width;
-    // One loop for each depth, so the compiler sees a fixed pixel size.
-    if (bpp == 4) {
-      for (int x = 0; x < columns; ++x) {
-        uint32_t v;
-        std::memcpy(&v, row + x * 4, 4);
-        out[x] = v & 0xFFFFFF;
-      }
-    } else {
-      for (int x = 0; x < columns; ++x) {
-        const uint8_t* p = row + x * 3;
-        out[x] = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
-      }
-    }
-  }
-  return h;
+  std::unique_ptr<GdiObject> bm = MakeBitmap(width, height);
+  if (!bm) return nullptr;
+  const int srcHeight = src.biHeight < 0 ? -src.biHeight : src.biHeight;
+  const ImageView from = DibView(static_cast<uint8_t*>(const_cast<void*>(bits)), src.biWidth, srcHeight,
+                                 src.biBitCount, src.biHeight > 0);
+  Over(bm->image.View()).CopyFrom(0, 0, from);
+  return Publish(std::move(bm));
 }
 
 HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, LPCVOID bits,
@@ -104,8 +107,8 @@ static int GetDIBitsUnguarded(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, L
   if (!bits) {
     // Only the header: a bit count of 0 asks for the bitmap's own format.
     if (h.biBitCount == 0) {
-      h.biWidth = bm->width;
-      h.biHeight = bm->height;
+      h.biWidth = bm->image.width;
+      h.biHeight = bm->image.height;
       h.biPlanes = 1;
       h.biBitCount = 32;
       h.biCompression = BI_RGB;
@@ -122,37 +125,20 @@ static int GetDIBitsUnguarded(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, L
   int bpp = h.biBitCount / 8;
   h.biSizeImage = static_cast<DWORD>(stride * height);
   h.biPlanes = 1;
-  uint8_t* out = static_cast<uint8_t*>(bits);
-  int copied = 0;
-  for (long long scan = start; scan < static_cast<long long>(start) + lines && scan < height; ++scan) {
-    // Scan lines count from the first row stored: the bottom row of a bottom-up DIB.
-    int y = bottomUp ? height - 1 - static_cast<int>(scan) : static_cast<int>(scan);
-    uint8_t* row = out + stride * static_cast<size_t>(scan - start);
-    // Pixels the bitmap does not have, the unused fourth byte and the row's pad bytes are zero.
-    size_t written = 0;
-    if (y < bm->height) {
-      const uint32_t* src = bm->pixels.data() + static_cast<size_t>(y) * bm->width;
-      const int columns = std::min(static_cast<int>(h.biWidth), bm->width);
-      if (bpp == 4) {
-        for (int x = 0; x < columns; ++x) {
-          uint32_t v = src[x] & 0xFFFFFF;
-          std::memcpy(row + x * 4, &v, 4);
-        }
-      } else if (columns > 0) {
-        // Four bytes a store, each overwriting the spare fourth byte of the one before; the last
-        // pixel is stored byte by byte so nothing lands past it.
-        for (int x = 0; x < columns - 1; ++x) std::memcpy(row + x * 3, &src[x], 4);
-        uint8_t* p = row + (columns - 1) * 3;
-        p[0] = src[columns - 1] & 0xFF;
-        p[1] = (src[columns - 1] >> 8) & 0xFF;
-        p[2] = (src[columns - 1] >> 16) & 0xFF;
-      }
-      written = static_cast<size_t>(columns) * bpp;
-    }
-    std::memset(row + written, 0, stride - written);
-    ++copied;
+  // Scan lines count from the first row stored: the bottom row of a bottom-up DIB.
+  const long long first = start, last = std::min<long long>(first + lines, height);
+  if (first >= last) return 0;
+  const int count = static_cast<int>(last - first);
+  const int top = static_cast<int>(bottomUp ? height - last : first);  // the bitmap row of the rows' first
+  const ImageView rows = DibView(static_cast<uint8_t*>(bits), h.biWidth, count, h.biBitCount, bottomUp);
+  Over(rows).CopyFrom(0, -top, bm->image.View());
+  // Pixels the bitmap does not have and the row's pad bytes are zero.
+  const size_t columns = static_cast<size_t>(std::min(static_cast<int>(h.biWidth), bm->image.width)) * bpp;
+  for (int y = 0; y < count; ++y) {
+    const size_t written = top + y < bm->image.height ? columns : 0;
+    std::memset(rows.Row(y) + written, 0, stride - written);
   }
-  return copied;
+  return count;
 }
 
 int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,

@@ -79,18 +79,17 @@ bool Resolve(HDC hdc, Target* out) {
   Dc* dc = DcOf(hdc);
   if (!dc) return false;
   *out = Target{};
+  ImageView image;
+  POINT origin{0, 0};
+  RectSet clip;
   switch (dc->kind) {
     case DcKind::Screen:
       return true;  // a valid DC that draws nowhere
     case DcKind::Memory: {
       GdiObject* bm = Obj(dc->attr.bitmap, ObjKind::Bitmap);
-      if (!bm || bm->pixels.empty()) return true;
-      out->image.pixels = reinterpret_cast<uint8_t*>(bm->pixels.data());
-      out->image.width = bm->width;
-      out->image.height = bm->height;
-      out->image.stride = static_cast<ptrdiff_t>(bm->width) * 4;
-      out->image.format = PixelFormat::Bgrx32;
-      out->clip = RectSet(RECT{0, 0, bm->width, bm->height});
+      if (!bm || bm->image.pixels.empty()) return true;
+      image = bm->image.View();
+      clip = RectSet(RECT{0, 0, image.width, image.height});
       break;
     }
     case DcKind::Window:
@@ -98,27 +97,28 @@ bool Resolve(HDC hdc, Target* out) {
       user::DcGeometry geo;
       if (!user::ResolveWindowDc(dc->hwnd, dc->wholeWindow, &geo) || !geo.surface) return true;
       out->surface = geo.surface;
-      out->image = geo.surface->View();
-      out->origin = dc->wholeWindow ? geo.windowOrigin : geo.clientOrigin;
-      out->clip = std::move(geo.visible);
+      image = geo.surface->View();
+      origin = dc->wholeWindow ? geo.windowOrigin : geo.clientOrigin;
+      clip = std::move(geo.visible);
       if (dc->kind == DcKind::Paint) {
         RectSet region = dc->paintRegion;
         region.Offset(geo.clientOrigin.x, geo.clientOrigin.y);
-        out->clip.Intersect(region);
+        clip.Intersect(region);
       }
       break;
     }
   }
   if (dc->attr.hasClip) {
     RectSet app = dc->attr.clip;
-    app.Offset(out->origin.x, out->origin.y);
-    out->clip.Intersect(app);
+    app.Offset(origin.x, origin.y);
+    clip.Intersect(app);
   }
+  out->canvas = Canvas(image, origin, std::move(clip));
   return true;
 }
 
-void MarkChanged(Target& t, const RECT& imageRect) {
-  if (t.surface) t.surface->MarkDirty(imageRect);
+void MarkChanged(const Target& t) {
+  if (t.surface && !RectEmpty(t.canvas.Touched())) t.surface->MarkDirty(t.canvas.Touched());
 }
 
 HDC CreateWindowDc(HWND hwnd, bool wholeWindow, DcKind kind, const RectSet* paintRegion) {

@@ -10,6 +10,7 @@
 #include "core/Image.h"
 #include "core/RectSet.h"
 #include "core/Surface.h"
+#include "gdi/Canvas.h"
 #include "win/base.h"
 #include "win/gdi.h"
 
@@ -25,9 +26,7 @@ struct GdiObject {
   bool null = false;  // NULL_BRUSH, NULL_PEN
   int penWidth = 1;
   // Bitmaps: Bgrx32 pixels, top row first.
-  std::vector<uint32_t> pixels;
-  int width = 0;
-  int height = 0;
+  PixelBuffer image;
   HDC selectedInto = nullptr;
   // Palettes.
   std::vector<PALETTEENTRY> entries;
@@ -60,13 +59,11 @@ struct Dc {
   std::vector<DcAttributes> saved;
 };
 
-// What a DC draws on right now. Window DCs are resolved at each call, so a window that moved
-// since GetDC is still drawn at its current place.
+// What a DC draws on right now: a canvas over its pixels, origin and clip. Window DCs are resolved
+// at each call, so a window that moved since GetDC is still drawn at its current place.
 struct Target {
-  ImageView image;          // Bgrx32; empty when the DC draws nowhere
+  Canvas canvas;               // empty when the DC draws nowhere
   Surface* surface = nullptr;  // the top-level's surface, to mark dirty; null for bitmaps
-  POINT origin{0, 0};       // where logical (0, 0) lies in the image
-  RectSet clip;             // image coordinates
 };
 
 struct GdiState {
@@ -94,12 +91,46 @@ bool BrushColor(HGDIOBJ brush, COLORREF* color);
 HGDIOBJ SysColorBrush(int index);
 
 bool Resolve(HDC hdc, Target* out);
-void MarkChanged(Target& t, const RECT& imageRect);
+// Marks what the target's canvas has written so far for presentation (surfaces only).
+void MarkChanged(const Target& t);
+
+// A DC's canvas for the length of one drawing call; whatever was drawn on it is marked for
+// presentation when it goes out of scope, however the call ends.
+class DcCanvas {
+ public:
+  explicit DcCanvas(HDC hdc) : ok_(Resolve(hdc, &target_)) {}
+  ~DcCanvas() { MarkChanged(target_); }
+  DcCanvas(const DcCanvas&) = delete;
+  DcCanvas& operator=(const DcCanvas&) = delete;
+
+  bool Ok() const { return ok_; }  // false for a stale or null HDC
+  Canvas& operator*() { return target_.canvas; }
+  Canvas* operator->() { return &target_.canvas; }
+
+ private:
+  Target target_;
+  bool ok_;
+};
 
 // Device contexts for windows (the USER side asks for them).
 HDC CreateWindowDc(HWND hwnd, bool wholeWindow, DcKind kind, const RectSet* paintRegion);
 void DestroyDcsOfWindow(HWND hwnd);
 bool DestroyDc(HDC hdc);
+
+// A window DC made with CreateWindowDc for one scope, destroyed however the scope ends (a DC the
+// window took with it when it was destroyed meanwhile is simply gone).
+class ScopedWindowDc {
+ public:
+  ScopedWindowDc(HWND hwnd, bool wholeWindow, DcKind kind, const RectSet* paintRegion)
+      : hdc_(CreateWindowDc(hwnd, wholeWindow, kind, paintRegion)) {}
+  ~ScopedWindowDc() { DestroyDc(hdc_); }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  HDC Get() const { return hdc_; }
+
+ private:
+  HDC hdc_;
+};
 
 // Fills a rectangle in logical coordinates, clipped; used by FillRect and the erase.
 void FillLogical(HDC hdc, const RECT& r, COLORREF color);

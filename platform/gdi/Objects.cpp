@@ -124,9 +124,9 @@ int WINAPI GetObjectA(HGDIOBJ h, int size, LPVOID out) {
       if (!out) return sizeof(BITMAP);
       if (size < static_cast<int>(sizeof(BITMAP))) return 0;
       BITMAP bm{};
-      bm.bmWidth = o->width;
-      bm.bmHeight = o->height;
-      bm.bmWidthBytes = o->width * 4;
+      bm.bmWidth = o->image.width;
+      bm.bmHeight = o->image.height;
+      bm.bmWidthBytes = o->image.width * 4;
       bm.bmPlanes = 1;
       bm.bmBitsPixel = 32;
       std::memcpy(out, &bm, sizeof bm);

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Image.h"
 #include "drivers/Driver.h"
 #include "win/base.h"
 
 namespace quill::user {
 
-struct Icon {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // BGRA, straight alpha, top row first
+// Straight-alpha BGRA pixels, top row first.
+struct Icon : PixelBuffer {
+  Icon() { format = PixelFormat::Bgra32; }
   // The resource's own image, kept so that the desktop gets every size it shows drawn from the
   // original rather than from a copy already scaled to one size.
   int sourceWidth = 0;

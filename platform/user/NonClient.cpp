@@ -100,26 +100,24 @@ COLORREF Blend(COLORREF a, COLORREF b, int percentA) {
   return RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
 }
 
-void Fill(HDC hdc, RECT r, COLORREF c) { gdi::FillLogical(hdc, r, c); }
-
-void DrawGlyph(HDC hdc, int hit, const RECT& r, COLORREF color) {
+void DrawGlyph(gdi::Canvas& canvas, int hit, const RECT& r, COLORREF color) {
   int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   const int s = 10;  // glyph size
   int x0 = cx - s / 2, y0 = cy - s / 2;
   switch (hit) {
     case HTMINBUTTON:
-      Fill(hdc, RECT{x0, cy, x0 + s, cy + 1}, color);
+      canvas.Fill(RECT{x0, cy, x0 + s, cy + 1}, color);
       break;
     case HTMAXBUTTON:
-      Fill(hdc, RECT{x0, y0, x0 + s, y0 + 1}, color);
-      Fill(hdc, RECT{x0, y0 + s - 1, x0 + s, y0 + s}, color);
-      Fill(hdc, RECT{x0, y0, x0 + 1, y0 + s}, color);
-      Fill(hdc, RECT{x0 + s - 1, y0, x0 + s, y0 + s}, color);
+      canvas.Fill(RECT{x0, y0, x0 + s, y0 + 1}, color);
+      canvas.Fill(RECT{x0, y0 + s - 1, x0 + s, y0 + s}, color);
+      canvas.Fill(RECT{x0, y0, x0 + 1, y0 + s}, color);
+      canvas.Fill(RECT{x0 + s - 1, y0, x0 + s, y0 + s}, color);
       break;
     case HTCLOSE:
       for (int i = 0; i < s; ++i) {
-        Fill(hdc, RECT{x0 + i, y0 + i, x0 + i + 1, y0 + i + 1}, color);
-        Fill(hdc, RECT{x0 + s - 1 - i, y0 + i, x0 + s - i, y0 + i + 1}, color);
+        canvas.Fill(RECT{x0 + i, y0 + i, x0 + i + 1, y0 + i + 1}, color);
+        canvas.Fill(RECT{x0 + s - 1 - i, y0 + i, x0 + s - i, y0 + i + 1}, color);
       }
       break;
   }
@@ -132,21 +130,21 @@ HICON SmallIconOf(const Window* w) {
   return w->cls->icon;
 }
 
-void PaintCaption(HDC hdc, const Window* w, int width, int height) {
+void PaintCaption(HDC hdc, gdi::Canvas& canvas, const Window* w, int width, int height) {
   const bool active = w->ncActive;
   COLORREF bg = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
   COLORREF border = GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
   COLORREF text = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
   int f = FrameThickness(w->style, w->exStyle), caption = GetSystemMetrics(SM_CYCAPTION);
   // The frame takes the caption's colour so the window reads as one piece, outlined by the border.
-  Fill(hdc, RECT{0, 0, width, f + caption}, bg);
-  Fill(hdc, RECT{0, f + caption, f, height}, bg);
-  Fill(hdc, RECT{width - f, f + caption, width, height}, bg);
-  Fill(hdc, RECT{0, height - f, width, height}, bg);
-  Fill(hdc, RECT{0, 0, width, 1}, border);
-  Fill(hdc, RECT{0, height - 1, width, height}, border);
-  Fill(hdc, RECT{0, 0, 1, height}, border);
-  Fill(hdc, RECT{width - 1, 0, width, height}, border);
+  canvas.Fill(RECT{0, 0, width, f + caption}, bg);
+  canvas.Fill(RECT{0, f + caption, f, height}, bg);
+  canvas.Fill(RECT{width - f, f + caption, width, height}, bg);
+  canvas.Fill(RECT{0, height - f, width, height}, bg);
+  canvas.Fill(RECT{0, 0, width, 1}, border);
+  canvas.Fill(RECT{0, height - 1, width, height}, border);
+  canvas.Fill(RECT{0, 0, 1, height}, border);
+  canvas.Fill(RECT{width - 1, 0, width, height}, border);
 
   int titleLeft = f + 6;
   if (HICON icon = SmallIconOf(w); IconOf(icon)) {
@@ -163,9 +161,9 @@ void PaintCaption(HDC hdc, const Window* w, int width, int height) {
     bool enabled = hit != HTMAXBUTTON || (w->style & WS_MAXIMIZEBOX);
     if (hit == HTMINBUTTON && !(w->style & WS_MINIMIZEBOX)) enabled = false;
     bool pressed = u.tracking.hwnd == w->hwnd && u.tracking.hit == hit && u.tracking.over;
-    if (pressed) Fill(hdc, r, hit == HTCLOSE ? RGB(232, 17, 35) : Blend(RGB(0, 0, 0), bg, 18));
+    if (pressed) canvas.Fill(r, hit == HTCLOSE ? RGB(232, 17, 35) : Blend(RGB(0, 0, 0), bg, 18));
     COLORREF glyph = enabled ? (pressed && hit == HTCLOSE ? RGB(255, 255, 255) : text) : Blend(text, bg, 40);
-    DrawGlyph(hdc, hit, r, glyph);
+    DrawGlyph(canvas, hit, r, glyph);
   }
   if (!w->text.empty() && titleRight > titleLeft)
     DrawCaptionTitle(hdc, RECT{titleLeft, f, titleRight, f + caption}, w->text, text);
@@ -173,20 +171,40 @@ void PaintCaption(HDC hdc, const Window* w, int width, int height) {
 
 }  // namespace
 
+// The window DC of a window for one scope, given back however the scope ends.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND hwnd) : hwnd_(hwnd), hdc_(GetWindowDC(hwnd)) {}
+  ~WindowDc() {
+    if (hdc_) ReleaseDC(hwnd_, hdc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC Get() const { return hdc_; }
+
+ private:
+  HWND hwnd_;
+  HDC hdc_;
+};
+
 void PaintNonClient(HWND hwnd) {
   Window* w = Win(hwnd);
   if (!w) return;
   int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
   if (w->client.left == 0 && w->client.top == 0 && w->client.right == width && w->client.bottom == height)
     return;  // no non-client area
-  HDC hdc = GetWindowDC(hwnd);
+  WindowDc dc(hwnd);
+  const HDC hdc = dc.Get();
   ExcludeClipRect(hdc, w->client.left, w->client.top, w->client.right, w->client.bottom);
-  if (HasCaption(w->style)) {
-    PaintCaption(hdc, w, width, height);
-  } else if (int f = FrameThickness(w->style, w->exStyle); f > 0) {
-    Fill(hdc, RECT{0, 0, width, height}, GetSysColor(COLOR_BTNFACE));
-    RECT all{0, 0, width, height};
-    FrameRect(hdc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
+  {
+    gdi::DcCanvas canvas(hdc);  // the frame and caption; marked for presentation when it goes
+    if (HasCaption(w->style)) {
+      PaintCaption(hdc, *canvas, w, width, height);
+    } else if (int f = FrameThickness(w->style, w->exStyle); f > 0) {
+      canvas->Fill(RECT{0, 0, width, height}, GetSysColor(COLOR_BTNFACE));
+      RECT all{0, 0, width, height};
+      FrameRect(hdc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
+    }
   }
   int edge = (w->exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0;
   RECT r{w->client.left - edge, w->client.top - edge, w->client.right + edge, w->client.bottom + edge};
@@ -195,7 +213,6 @@ void PaintNonClient(HWND hwnd) {
     FrameRect(hdc, &s, GetSysColorBrush(COLOR_BTNSHADOW));
   }
   if (edge) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT);
-  ReleaseDC(hwnd, hdc);
 }
 
 void RedrawFrameNow(HWND hwnd) {

@@ -117,9 +117,8 @@ void EraseNow(HWND hwnd) {
     w->erasePending = false;
     RectSet region = w->update;
     region.Offset(-w->client.left, -w->client.top);
-    HDC hdc = gdi::CreateWindowDc(hwnd, false, gdi::DcKind::Paint, &region);
-    SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
-    gdi::DestroyDc(hdc);
+    gdi::ScopedWindowDc dc(hwnd, false, gdi::DcKind::Paint, &region);
+    SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0);
   }
 }
 

@@ -151,10 +151,8 @@ void PresentAll() {
   if (!d) return;
   for (HWND h : std::vector<HWND>(U().topLevels)) {
     Window* w = Win(h);
-    if (!w || !w->surface || RectEmpty(w->surface->dirty)) continue;
-    RECT dirty = w->surface->dirty;
-    w->surface->dirty = RECT{0, 0, 0, 0};
-    d->Present(h, w->surface->View(), std::vector<RECT>{dirty});
+    if (!w || !w->surface || w->surface->damage.Empty()) continue;
+    d->Present(h, w->surface->View(), w->surface->damage.Take());
   }
 }
 

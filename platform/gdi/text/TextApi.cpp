@@ -7,20 +7,16 @@
 #include "core/OutOfMemory.h"
 #include "core/RectSet.h"
 
-using quill::text::TextTarget;
-
 static int DrawTextAUnguarded(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   if (!lprc || (!lpchText && cchText != 0)) return 0;
   if (format & DT_CALCRECT) {
     if (!quill::gdi::IsLiveDc(hdc)) return 0;
-    return quill::text::DrawTextAnsi(nullptr, lpchText, cchText, lprc, format);
+    return quill::text::DrawTextAnsi(nullptr, {}, lpchText, cchText, lprc, format);
   }
-  TextTarget target;
-  if (!quill::gdi::ResolveTextTarget(hdc, &target)) return 0;
-  const int height = quill::text::DrawTextAnsi(&target, lpchText, cchText, lprc, format);
-  const RECT touched = quill::text::LastDrawnBounds();
-  if (!quill::RectEmpty(touched)) quill::gdi::MarkDrawn(hdc, touched);
-  return height;
+  quill::text::TextColours colours;
+  quill::gdi::DcCanvas canvas(hdc);
+  if (!canvas.Ok() || !quill::gdi::TextColoursOf(hdc, &colours)) return 0;
+  return quill::text::DrawTextAnsi(&*canvas, colours, lpchText, cchText, lprc, format);
 }
 
 int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
@@ -29,11 +25,10 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
 
 static BOOL TextOutAUnguarded(HDC hdc, int x, int y, LPCSTR lpString, int c) {
   if (c < 0 || (!lpString && c > 0)) return FALSE;
-  TextTarget target;
-  if (!quill::gdi::ResolveTextTarget(hdc, &target)) return FALSE;
-  quill::text::TextOutAnsi(target, x, y, lpString, c);
-  const RECT touched = quill::text::LastDrawnBounds();
-  if (!quill::RectEmpty(touched)) quill::gdi::MarkDrawn(hdc, touched);
+  quill::text::TextColours colours;
+  quill::gdi::DcCanvas canvas(hdc);
+  if (!canvas.Ok() || !quill::gdi::TextColoursOf(hdc, &colours)) return FALSE;
+  quill::text::TextOutAnsi(*canvas, colours, x, y, lpString, c);
   return TRUE;
 }
 

@@ -1,23 +1,21 @@
 // The text engine behind DEFAULT_GUI_FONT: one 12-pixel CJK-capable face loaded with FreeType,
 // found through fontconfig. It measures and draws GBK text into a 32-bit surface, clipped to a
 // list of rectangles. It knows nothing of device contexts: the GDI side resolves an HDC into a
-// TextTarget (see gdi/DcAccess.h) and calls in here.
+// canvas and the DC's text colours (see gdi/DcAccess.h) and calls in here.
 #pragma once
 
 #include <vector>
 
-#include "core/Image.h"
+#include "gdi/Canvas.h"
 #include "win/base.h"
 
 namespace quill::text {
 
-struct TextTarget {
-  ImageView surface;             // Bgrx32, the destination pixels
-  POINT origin{0, 0};            // where the DC's logical (0,0) lies on the surface
-  std::vector<RECT> clip;        // surface coordinates; nothing outside these is touched
-  COLORREF textColor = 0;
+// The DC's colours and background mode, as text uses them.
+struct TextColours {
+  COLORREF text = 0;
   bool opaqueBackground = false;  // OPAQUE background mode: text cells are filled first
-  COLORREF backgroundColor = 0xFFFFFF;
+  COLORREF background = 0xFFFFFF;
 };
 
 struct FontMetrics {
@@ -37,14 +35,13 @@ const FontMetrics& DefaultFontMetrics();
 // Width and height of GBK text on one line, without prefix processing.
 SIZE MeasureAnsi(const char* text, int len);
 
-// The work of DrawTextA. `target` may be null for DT_CALCRECT. `rect` is in logical (DC)
-// coordinates. Returns the height of the text, as DrawTextA does.
-int DrawTextAnsi(const TextTarget* target, const char* text, int len, RECT* rect, UINT format);
+// The work of DrawTextA. `canvas` may be null for DT_CALCRECT. `rect` is in logical (DC)
+// coordinates. Returns the height of the text, as DrawTextA does; what was drawn is the canvas's
+// touched bounds.
+int DrawTextAnsi(gdi::Canvas* canvas, const TextColours& colours, const char* text, int len, RECT* rect,
+                 UINT format);
 
 // The work of TextOutA: one line, (x, y) is the top-left of the text cell in logical coordinates.
-void TextOutAnsi(const TextTarget& target, int x, int y, const char* text, int len);
-
-// The surface rectangle a DrawTextAnsi call may have touched (for presentation bookkeeping).
-RECT LastDrawnBounds();
+void TextOutAnsi(gdi::Canvas& canvas, const TextColours& colours, int x, int y, const char* text, int len);
 
 }  // namespace quill::text

@@ -5,27 +5,35 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "core/RectSet.h"
 
 namespace quill::controls {
 namespace {
 
 constexpr uint32_t kGrey = 0x00F0F0F0;  // the button face colour the layer's controls sit on
 
-// A plain 32-bit buffer with a text target over it; the clip defaults to the whole buffer.
+// A plain 32-bit buffer with a canvas over it; the clip defaults to the whole buffer.
 struct Canvas {
   Canvas(int w, int h, uint32_t fill = kGrey) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {
-    target.surface.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    target.surface.width = w;
-    target.surface.height = h;
-    target.surface.stride = static_cast<ptrdiff_t>(w) * 4;
-    target.surface.format = PixelFormat::Bgrx32;
-    target.clip = {RECT{0, 0, w, h}};
+    Over(POINT{0, 0}, RectSet(RECT{0, 0, w, h}));
+  }
+  // Puts the canvas's origin and clip (image coordinates) elsewhere.
+  void Over(POINT origin, RectSet clip) {
+    ImageView view;
+    view.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    view.width = width;
+    view.height = height;
+    view.stride = static_cast<ptrdiff_t>(width) * 4;
+    view.format = PixelFormat::Bgrx32;
+    target = gdi::Canvas(view, origin, std::move(clip));
   }
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
   int width, height;
   std::vector<uint32_t> pixels;
-  text::TextTarget target;
+  gdi::Canvas target;
 };
 
 std::vector<uint32_t> RadioMarkPixels(ControlLook look) {
@@ -107,8 +115,9 @@ TEST(StylePainterTest, PushButtonFaceHasSoftCornersAndAGradient) {
 
 TEST(StylePainterTest, DrawsOnlyInsideTheClipAtTheDcOrigin) {
   Canvas canvas(40, 30);
-  canvas.target.origin = POINT{10, 5};
-  canvas.target.clip = {RECT{10, 5, 25, 30}, RECT{12, 5, 20, 12}};  // overlapping on purpose
+  RectSet clip(RECT{10, 5, 25, 30});
+  clip.Add(RECT{12, 5, 20, 12});  // overlapping on purpose
+  canvas.Over(POINT{10, 5}, clip);
   StylePainter painter(canvas.target);
   painter.PushButtonFace(RECT{0, 0, 30, 20}, {.pressed = true});
   painter.RadioMark(0, 0, {.checked = true});

@@ -1,13 +1,47 @@
-// A plain 32-bit buffer with a text target over it, for drawing tests of the text engine.
+// A plain 32-bit buffer with a drawing target over it (pixels, origin, clip list and the DC's text
+// colours), for drawing tests of the text engine, and the engine's calls made on such a target.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "core/RectSet.h"
+#include "gdi/Canvas.h"
 #include "gdi/text/TextEngine.h"
 
 namespace quill::text::testing {
+
+struct Target {
+  ImageView surface;
+  POINT origin{0, 0};
+  std::vector<RECT> clip;  // surface coordinates; may overlap
+  COLORREF textColor = 0;
+  bool opaqueBackground = false;
+  COLORREF backgroundColor = 0xFFFFFF;
+  RECT touched{0, 0, 0, 0};  // what the last call drew, in surface coordinates
+};
+
+inline gdi::Canvas CanvasOver(const Target& t) {
+  RectSet clip;
+  for (const RECT& c : t.clip) clip.Add(c);
+  return gdi::Canvas(t.surface, t.origin, clip);
+}
+
+inline int DrawTextAnsi(Target* t, const char* text, int len, RECT* rect, UINT format) {
+  if (!t) return text::DrawTextAnsi(nullptr, {}, text, len, rect, format);
+  gdi::Canvas canvas = CanvasOver(*t);
+  const int height =
+      text::DrawTextAnsi(&canvas, {t->textColor, t->opaqueBackground, t->backgroundColor}, text, len, rect, format);
+  t->touched = canvas.Touched();
+  return height;
+}
+
+inline void TextOutAnsi(Target& t, int x, int y, const char* text, int len) {
+  gdi::Canvas canvas = CanvasOver(t);
+  text::TextOutAnsi(canvas, {t.textColor, t.opaqueBackground, t.backgroundColor}, x, y, text, len);
+  t.touched = canvas.Touched();
+}
 
 class TextCanvas {
  public:
@@ -41,7 +75,7 @@ class TextCanvas {
     return r.right > r.left ? r : RECT{0, 0, 0, 0};
   }
 
-  TextTarget target;
+  Target target;
 
  private:
   int width_, height_;

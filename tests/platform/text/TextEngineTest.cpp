@@ -13,7 +13,9 @@
 namespace {
 
 using namespace quill::text;
+using quill::text::testing::DrawTextAnsi;
 using quill::text::testing::Pixel;
+using quill::text::testing::TextOutAnsi;
 using quill::text::testing::TextCanvas;
 
 constexpr uint32_t kPaper = 0x102030;
@@ -95,7 +97,7 @@ TEST_F(TextEngine, PlacesTheTextCellByTheAlignmentFlags) {
     EXPECT_EQ(cell.top, c.y);
     EXPECT_EQ(cell.right, c.x + w);
     EXPECT_EQ(cell.bottom, c.y + h);
-    const RECT bounds = LastDrawnBounds();
+    const RECT bounds = canvas.target.touched;
     EXPECT_TRUE(bounds.left <= cell.left && bounds.top <= cell.top && bounds.right >= cell.right &&
                 bounds.bottom >= cell.bottom);
   }
