@@ -89,6 +89,31 @@ void ReleaseCaptureOf(HWND hwnd) {
   if (hwnd && U().capture == hwnd) ReleaseCapture();
 }
 
+void WindowLeaving(HWND hwnd, Leaving why) {
+  UserState& u = U();
+  Window* w = Win(hwnd);
+  if (!w) return;
+  // A top-level that goes out of sight only hands activation on: activating the next window (or
+  // deactivating the application) moves the focus and lets the mouse go in the platform's order.
+  bool outOfSight = why == Leaving::Hidden || why == Leaving::Minimized;
+  if (!(outOfSight && IsTopLevel(w))) {
+    // The focus falls back to the parent of a window that is hidden or destroyed (to nothing for a
+    // top-level); a disabled window gives it to nobody, as it cannot say where it should go.
+    if (IsInside(u.focus, hwnd)) SetFocus(why == Leaving::Disabled ? nullptr : w->parent);
+    if (IsInside(u.capture, hwnd)) ReleaseCaptureOf(u.capture);
+  }
+  if (why == Leaving::Destroyed && IsInside(u.tracking.hwnd, hwnd)) u.tracking = NcTracking{};
+  if (why != Leaving::Disabled && u.active == hwnd) ActivateNextAfter(hwnd);
+}
+
+void ForgetWindow(HWND hwnd) {
+  UserState& u = U();
+  if (u.focus == hwnd) u.focus = nullptr;
+  if (u.active == hwnd) u.active = nullptr;
+  if (u.capture == hwnd) u.capture = nullptr;
+  if (u.tracking.hwnd == hwnd) u.tracking = NcTracking{};
+}
+
 }  // namespace quill::user
 
 HWND WINAPI SetFocus(HWND hwnd) {

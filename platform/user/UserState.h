@@ -170,6 +170,15 @@ void ActivateTopLevel(HWND hwnd, int how);  // WA_ACTIVE or WA_CLICKACTIVE
 void DeactivateApp();
 void ActivateNextAfter(HWND leaving);  // the active window went away: activate another or none
 void ReleaseCaptureOf(HWND hwnd);
+// The one place that fixes focus, capture, frame tracking and activation when a window stops
+// taking input. Every way out calls it before the window goes: the window (or a window inside
+// it) loses the focus and the mouse, a frame drag in it stops when it is destroyed, and an
+// active top-level hands activation to the next window. The window may be ended by what runs
+// in the messages this sends, so callers look it up again afterwards.
+enum class Leaving { Hidden, Minimized, Disabled, Destroyed };
+void WindowLeaving(HWND hwnd, Leaving why);
+// The last step of freeing a window: whatever still names it is forgotten, without messages.
+void ForgetWindow(HWND hwnd);
 
 // Painting (Paint.cpp).
 void InvalidateWindow(HWND hwnd, const RectSet* windowRegion, UINT flags);  // null region: all

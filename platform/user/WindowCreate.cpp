@@ -39,10 +39,7 @@ void FreeTree(HWND hwnd) {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
   PurgeWindow(hwnd);
   gdi::DestroyDcsOfWindow(hwnd);
-  if (u.focus == hwnd) u.focus = nullptr;
-  if (u.active == hwnd) u.active = nullptr;
-  if (u.capture == hwnd) u.capture = nullptr;
-  if (u.tracking.hwnd == hwnd) u.tracking = NcTracking{};
+  ForgetWindow(hwnd);
   bool topLevel = IsTopLevel(w);
   u.windows.Remove(reinterpret_cast<uintptr_t>(hwnd));
   if (topLevel)
@@ -189,14 +186,8 @@ static BOOL DestroyWindowUnguarded(HWND hwnd) {
   if (Win(hwnd) && (Win(hwnd)->style & WS_VISIBLE))
     SetPos(hwnd, nullptr, 0, 0, 0, 0,
            SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (!(w = Win(hwnd))) return TRUE;
-  if (IsInside(u.focus, hwnd)) {
-    // The focus falls back to the parent of a destroyed child, and to nothing for a top-level.
-    SetFocus(w->parent);
-  }
-  if (IsInside(u.capture, hwnd)) ReleaseCaptureOf(u.capture);
-  if (IsInside(u.tracking.hwnd, hwnd)) u.tracking = NcTracking{};
-  if (u.active == hwnd) ActivateNextAfter(hwnd);
+  if (!Win(hwnd)) return TRUE;
+  WindowLeaving(hwnd, Leaving::Destroyed);
 
   SendDestroyTree(hwnd);
   bool topLevel = Win(hwnd) && IsTopLevel(Win(hwnd));

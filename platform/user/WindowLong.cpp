@@ -127,9 +127,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     w->style &= ~WS_DISABLED;
   } else {
     w->style |= WS_DISABLED;
-    // A disabled window keeps neither the focus nor the mouse.
-    if (IsInside(U().focus, hwnd)) SetFocus(nullptr);
-    if (IsInside(U().capture, hwnd)) ReleaseCaptureOf(U().capture);
+    WindowLeaving(hwnd, Leaving::Disabled);  // a disabled window keeps neither the focus nor the mouse
   }
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled;

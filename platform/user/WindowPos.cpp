@@ -118,11 +118,9 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
       UpdateDriverTopLevel(hwnd);
     if ((flags & SWP_SHOWWINDOW) && !wasVisible && !(flags & SWP_NOACTIVATE))
       ActivateTopLevel(hwnd, WA_ACTIVE);
-    if ((flags & SWP_HIDEWINDOW) && wasVisible && U().active == hwnd) ActivateNextAfter(hwnd);
+    if ((flags & SWP_HIDEWINDOW) && wasVisible) WindowLeaving(hwnd, Leaving::Hidden);
   } else if (wasVisible && !isVisible) {
-    // A hidden child gives the focus back to its parent and lets the mouse go.
-    if (IsInside(U().focus, hwnd)) SetFocus(Win(hwnd)->parent);
-    if (IsInside(U().capture, hwnd)) ReleaseCaptureOf(U().capture);
+    WindowLeaving(hwnd, Leaving::Hidden);
   }
   return TRUE;
 }
@@ -158,7 +156,7 @@ void Minimize(HWND hwnd) {
   SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
   UpdateDriverTopLevel(hwnd);
   // The desktop activates another application's window when ours goes to the taskbar.
-  if (U().active == hwnd) ActivateNextAfter(hwnd);
+  WindowLeaving(hwnd, Leaving::Minimized);
 }
 
 void Restore(HWND hwnd) {
