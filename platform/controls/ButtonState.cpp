@@ -19,7 +19,7 @@ std::unordered_map<HWND, std::unique_ptr<ButtonState>>& States() {
 void Reset() { States().clear(); }
 void Count(LiveObjects&) {}  // the windows themselves are counted by the window manager
 
-const LayerModule kModule{"controls.button", &Reset, &Count};
+const LayerModule kModule{"controls.button", LayerOrder::ControlState, &Reset, &Count};
 
 }  // namespace
 

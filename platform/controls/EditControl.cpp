@@ -25,7 +25,7 @@ Instances& Live() {
 void ResetEdits() { Live().clear(); }
 void CountEdits(LiveObjects&) {}  // the windows themselves are counted by the window module
 
-const LayerModule kEditModule{"edit", &ResetEdits, &CountEdits};
+const LayerModule kEditModule{"edit", LayerOrder::ControlState, &ResetEdits, &CountEdits};
 
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Instances& live = Live();

@@ -21,7 +21,12 @@ LayerState& State() {
 
 void RegisterModule(const LayerModule* module) {
   auto& mods = State().modules;
-  if (std::find(mods.begin(), mods.end(), module) == mods.end()) mods.push_back(module);
+  if (std::find(mods.begin(), mods.end(), module) != mods.end()) return;
+  // Kept in reset order, so that neither a reset nor a count depends on which module a test
+  // happened to use first.
+  auto at = std::upper_bound(mods.begin(), mods.end(), module,
+                             [](const LayerModule* a, const LayerModule* b) { return a->order < b->order; });
+  mods.insert(at, module);
 }
 
 Driver* CurrentDriver() { return State().driver.get(); }
@@ -33,7 +38,9 @@ void SetDriver(std::unique_ptr<Driver> driver) {
 Driver* GetDriver() { return CurrentDriver(); }
 
 void ResetLayer() {
-  // Windows first (they own DCs and send messages), then drawing objects, then files.
+  // In LayerOrder: windows first (they own DCs and their controls' state), then the controls'
+  // state, DCs and drawing objects, icons, and files last. The driver goes after everything that
+  // may still tell it about a window.
   auto mods = State().modules;
   for (const LayerModule* m : mods) m->reset();
   State().driver.reset();

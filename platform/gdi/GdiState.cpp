@@ -10,7 +10,7 @@ namespace {
 
 void ResetGdi();
 void CountGdi(LiveObjects& into);
-const LayerModule kGdiModule{"gdi", &ResetGdi, &CountGdi};
+const LayerModule kGdiModule{"gdi", LayerOrder::Gdi, &ResetGdi, &CountGdi};
 
 std::unique_ptr<GdiState>& Slot() {
   static std::unique_ptr<GdiState> state;

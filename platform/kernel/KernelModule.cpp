@@ -15,7 +15,7 @@ void Reset() {
 
 void Count(LiveObjects& into) { into.files += FileTable().Live(); }
 
-const LayerModule kKernelModule{"kernel", &Reset, &Count};
+const LayerModule kKernelModule{"kernel", LayerOrder::Files, &Reset, &Count};
 
 }  // namespace
 

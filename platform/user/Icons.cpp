@@ -24,7 +24,7 @@ namespace {
 
 void ResetIcons();
 void CountIcons(LiveObjects& into);
-const LayerModule kIconModule{"icons", &ResetIcons, &CountIcons};
+const LayerModule kIconModule{"icons", LayerOrder::Icons, &ResetIcons, &CountIcons};
 
 std::unique_ptr<HandleTable<Icon>>& Slot() {
   static std::unique_ptr<HandleTable<Icon>> table;

@@ -13,7 +13,7 @@ namespace {
 
 void ResetUser();
 void CountUser(LiveObjects& into);
-const LayerModule kUserModule{"user", &ResetUser, &CountUser};
+const LayerModule kUserModule{"user", LayerOrder::Windows, &ResetUser, &CountUser};
 
 std::unique_ptr<UserState>& Slot() {
   static std::unique_ptr<UserState> state;
