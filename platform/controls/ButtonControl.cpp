@@ -74,14 +74,14 @@ LRESULT OnButtonDown(HWND hwnd, ButtonState& state) {
   // A click hides the focus rectangle until a key is used; the flag tells WM_SETFOCUS that this
   // focus comes from the mouse even where the key state has not caught up.
   state.keyboardCues = false;
+  user::Tracked<ButtonState> tracked(hwnd);
   if (GetFocus() != hwnd) {
     state.mouseFocusing = true;
     SetFocus(hwnd);
-    ButtonState* live = FindButtonState(hwnd);
-    if (!live) return 0;  // destroyed while the focus moved
-    live->mouseFocusing = false;
+    if (!tracked) return 0;  // destroyed while the focus moved
+    tracked->mouseFocusing = false;
   }
-  ButtonState* live = FindButtonState(hwnd);
+  ButtonState* live = tracked.get();
   if (!live) return 0;
   SetCapture(hwnd);
   live->tracking = true;

@@ -1,13 +1,14 @@
-// What a BUTTON window knows about itself. The record is kept beside the window, keyed by its
-// handle, rather than in GWLP_USERDATA: that slot belongs to whoever created the button (a program
-// that subclasses it keeps its own pointer there).
+// What a BUTTON window knows about itself. The record is kept on the window as its control state
+// rather than in GWLP_USERDATA: that slot belongs to whoever created the button (a program that
+// subclasses it keeps its own pointer there). It goes when the window is freed.
 #pragma once
 
+#include "user/ControlState.h"
 #include "win/base.h"
 
 namespace quill::controls {
 
-struct ButtonState {
+struct ButtonState : user::ControlState {
   HFONT font = nullptr;        // WM_SETFONT; null draws with the default GUI font
   bool checked = false;        // radio buttons: BST_CHECKED
   bool pushed = false;         // the pressed look (BST_PUSHED)
@@ -18,7 +19,8 @@ struct ButtonState {
   bool mouseFocusing = false;  // inside our own button-down handling: a focus arriving now is by mouse
 };
 
-// The state of a live BUTTON window, or nullptr (not a button, or already destroyed).
+// The state of a live BUTTON window, or nullptr (not a button, or already destroyed). Code that
+// sent a message looks again with this before touching the state.
 ButtonState* FindButtonState(HWND hwnd);
 // Creates the record when the window is being created; returns the existing one if any.
 ButtonState* AddButtonState(HWND hwnd);

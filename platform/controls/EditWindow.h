@@ -5,11 +5,12 @@
 #include "controls/EditContextMenu.h"
 #include "controls/EditModel.h"
 #include "controls/EditView.h"
+#include "user/ControlState.h"
 #include "win/user.h"
 
 namespace quill::controls {
 
-class EditWindow {
+class EditWindow : public user::ControlState {
  public:
   explicit EditWindow(HWND hwnd) : hwnd_(hwnd) {}
   EditWindow(const EditWindow&) = delete;

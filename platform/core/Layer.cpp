@@ -38,8 +38,8 @@ void SetDriver(std::unique_ptr<Driver> driver) {
 Driver* GetDriver() { return CurrentDriver(); }
 
 void ResetLayer() {
-  // In LayerOrder: windows first (they own DCs and their controls' state), then the controls'
-  // state, DCs and drawing objects, icons, and files last. The driver goes after everything that
+  // In LayerOrder: windows first (with their controls' state), then DCs and drawing objects,
+  // icons, and files last. The driver goes after everything that
   // may still tell it about a window.
   auto mods = State().modules;
   for (const LayerModule* m : mods) m->reset();

@@ -8,10 +8,9 @@
 namespace quill {
 
 // The order in which the modules are torn down by ResetLayer, whatever order they were first used
-// in: windows first (they own DCs and their controls' state, and may name any object), then the
-// controls' state kept beside the windows, then DCs and drawing objects, then icons (whose images
-// are drawing objects' pixels), then files.
-enum class LayerOrder { Windows, ControlState, Gdi, Icons, Files };
+// in: windows first (each takes its control's state with it, and may name any object), then DCs
+// and drawing objects, then icons (whose images are drawing objects' pixels), then files.
+enum class LayerOrder { Windows, Gdi, Icons, Files };
 
 struct LayerModule {
   const char* name;

@@ -40,6 +40,25 @@ UserState& U() {
 
 Window* Win(HWND hwnd) { return U().windows.Get(reinterpret_cast<uintptr_t>(hwnd)); }
 
+ControlState* FindControlState(HWND hwnd) {
+  Window* w = Win(hwnd);
+  return w ? w->control.get() : nullptr;
+}
+
+std::shared_ptr<ControlState> HoldControlState(HWND hwnd) {
+  Window* w = Win(hwnd);
+  return w ? w->control : nullptr;
+}
+
+bool SetControlState(HWND hwnd, std::shared_ptr<ControlState> state) {
+  Window* w = Win(hwnd);
+  if (!w) return false;
+  // The old state is dropped after the slot is cleared, so nothing finds it half destroyed.
+  std::shared_ptr<ControlState> old = std::move(w->control);
+  w->control = std::move(state);
+  return true;
+}
+
 Window* WinArg(HWND hwnd) {
   Window* w = Win(hwnd);
   if (!w && hwnd) ReportMisuse("a window handle that names no window (destroyed, or not a window's)");

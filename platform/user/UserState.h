@@ -16,6 +16,7 @@
 #include "core/RectSet.h"
 #include "core/Surface.h"
 #include "drivers/Driver.h"
+#include "user/ControlState.h"
 #include "win/user.h"
 
 namespace quill::user {
@@ -62,6 +63,9 @@ struct Window {
   bool framePending = false;
 
   std::unique_ptr<Surface> surface;  // top-level windows only
+
+  // What a standard control (EDIT, BUTTON) knows about itself; freed with the window.
+  std::shared_ptr<ControlState> control;
 };
 
 struct Timer {
