@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi/GdiState.h"
+#include "gdi/WindowSide.h"
 #include "windows.h"
 
 using namespace quill::gdi;
@@ -12,10 +13,10 @@ using namespace quill::gdi;
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
   if (!DcOf(hdc)) return 0;
   switch (index) {
-    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
-    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
-    case HORZSIZE: return GetSystemMetrics(SM_CXSCREEN) * 254 / 960;
-    case VERTSIZE: return GetSystemMetrics(SM_CYSCREEN) * 254 / 960;
+    case HORZRES: return ScreenSize().cx;
+    case VERTRES: return ScreenSize().cy;
+    case HORZSIZE: return ScreenSize().cx * 254 / 960;
+    case VERTSIZE: return ScreenSize().cy * 254 / 960;
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
@@ -68,8 +69,8 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, DEVMODEA* mod
   mode->dmSpecVersion = 0x0401;
   mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
   mode->dmBitsPerPel = 32;
-  mode->dmPelsWidth = static_cast<DWORD>(GetSystemMetrics(SM_CXSCREEN));
-  mode->dmPelsHeight = static_cast<DWORD>(GetSystemMetrics(SM_CYSCREEN));
+  mode->dmPelsWidth = static_cast<DWORD>(ScreenSize().cx);
+  mode->dmPelsHeight = static_cast<DWORD>(ScreenSize().cy);
   mode->dmDisplayFrequency = 60;
   mode->dmLogPixels = 96;
   return TRUE;

@@ -2,6 +2,8 @@
 
 #include "core/Diagnostics.h"
 #include "core/Layer.h"
+#include "core/SysColors.h"
+#include "gdi/WindowSide.h"
 #include "win/user.h"
 
 namespace quill::gdi {
@@ -66,7 +68,7 @@ bool IsSysColorBrushValue(HGDIOBJ h) {
 
 bool BrushColor(HGDIOBJ brush, COLORREF* color) {
   if (IsSysColorBrushValue(brush)) {
-    *color = GetSysColor(static_cast<int>(reinterpret_cast<uintptr_t>(brush)) - 1);
+    *color = SysColor(static_cast<int>(reinterpret_cast<uintptr_t>(brush)) - 1);
     return true;
   }
   GdiObject* b = Obj(brush, ObjKind::Brush);
@@ -94,8 +96,10 @@ bool Resolve(HDC hdc, Target* out) {
     }
     case DcKind::Window:
     case DcKind::Paint: {
-      user::DcGeometry geo;
-      if (!user::ResolveWindowDc(dc->hwnd, dc->wholeWindow, &geo) || !geo.surface) return true;
+      WindowDcGeometry geo;
+      const WindowSide& side = GetWindowSide();
+      if (!side.resolveWindowDc || !side.resolveWindowDc(dc->hwnd, dc->wholeWindow, &geo) || !geo.surface)
+        return true;
       out->surface = geo.surface;
       image = geo.surface->View();
       origin = dc->wholeWindow ? geo.windowOrigin : geo.clientOrigin;

@@ -139,16 +139,3 @@ void BlendBgra(HDC hdc, int x, int y, const ImageView& bgra);
 
 }  // namespace quill::gdi
 
-namespace quill::user {
-
-// The USER side's answer for a window DC: the top-level's surface, where the window and its client
-// area lie on it, and the window's visible region on it (empty when the window is not visible).
-struct DcGeometry {
-  Surface* surface = nullptr;
-  POINT windowOrigin{0, 0};
-  POINT clientOrigin{0, 0};
-  RectSet visible;
-};
-bool ResolveWindowDc(HWND hwnd, bool wholeWindow, DcGeometry* out);
-
-}  // namespace quill::user

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/Diagnostics.h"
+#include "core/SysColors.h"
 #include "gdi/GdiState.h"
 #include "windows.h"
 
@@ -52,9 +53,9 @@ namespace quill::gdi {
 
 // A system colour brush is a stock object too: GetSysColorBrush hands out the same one each time.
 HGDIOBJ SysColorBrush(int index) {
-  if (index < 0 || index >= 31) return nullptr;
+  if (index < 0 || index >= kSysColorCount) return nullptr;
   HGDIOBJ& h = G().sysBrush[index];
-  if (!Obj(h)) h = MakeStock(ObjKind::Brush, GetSysColor(index), false);
+  if (!Obj(h)) h = MakeStock(ObjKind::Brush, SysColor(index), false);
   return h;
 }
 

@@ -27,6 +27,19 @@ void CountUser(LiveObjects& into) {
   if (Slot()) into.windows += Slot()->windows.Live();
 }
 
+SIZE DisplaySize() {
+  Drv();  // the display's size is known once it is open
+  const RECT& s = U().screen;
+  return SIZE{s.right - s.left, s.bottom - s.top};
+}
+
+// The drawing side asks the window side through these, so it never names it. Installed when this
+// file is linked in, which any program that makes a window does.
+[[maybe_unused]] const bool kWindowSideInstalled = [] {
+  gdi::InstallWindowSide(gdi::WindowSide{&ResolveWindowDc, &DisplaySize});
+  return true;
+}();
+
 }  // namespace
 
 UserState& U() {

@@ -16,6 +16,7 @@
 #include "core/RectSet.h"
 #include "core/Surface.h"
 #include "drivers/Driver.h"
+#include "gdi/WindowSide.h"
 #include "user/ControlState.h"
 #include "win/user.h"
 
@@ -183,6 +184,9 @@ enum class Leaving { Hidden, Minimized, Disabled, Destroyed };
 void WindowLeaving(HWND hwnd, Leaving why);
 // The last step of freeing a window: whatever still names it is forgotten, without messages.
 void ForgetWindow(HWND hwnd);
+
+// Where a window DC draws (VisibleRegion.cpp); handed to the drawing side as its WindowSide.
+bool ResolveWindowDc(HWND hwnd, bool wholeWindow, gdi::WindowDcGeometry* out);
 
 // Painting (Paint.cpp).
 void InvalidateWindow(HWND hwnd, const RectSet* windowRegion, UINT flags);  // null region: all

@@ -7,6 +7,7 @@
 // beneath it shows through.
 #include "core/Diagnostics.h"
 #include "gdi/GdiState.h"
+#include "gdi/WindowSide.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -23,7 +24,7 @@ bool CutsOut(const Window* w) {
 
 namespace quill::user {
 
-bool ResolveWindowDc(HWND hwnd, bool wholeWindow, DcGeometry* out) {
+bool ResolveWindowDc(HWND hwnd, bool wholeWindow, gdi::WindowDcGeometry* out) {
   Window* w = Win(hwnd);
   if (!w) return false;
   Window* top = Root(w);
