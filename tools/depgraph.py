@@ -23,7 +23,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 PRODUCT = ["base", "ui", "capture", "stamping", "app"]
-LAYER = ["core", "gdi", "user", "controls", "kernel", "drivers"]
+LAYER = ["core", "gdi", "user", "controls", "startup", "kernel", "drivers"]
 PUBLIC = "include"  # platform/include: windows.h, win/*.h, quill/*.h
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 

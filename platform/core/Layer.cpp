@@ -31,9 +31,7 @@ void RegisterModule(const LayerModule* module) {
 
 Driver* CurrentDriver() { return State().driver.get(); }
 
-void SetDriver(std::unique_ptr<Driver> driver) {
-  State().driver = std::move(driver);
-}
+void InstallDriver(std::unique_ptr<Driver> driver) { State().driver = std::move(driver); }
 
 Driver* GetDriver() { return CurrentDriver(); }
 

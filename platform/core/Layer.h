@@ -22,6 +22,9 @@ struct LayerModule {
 // Called by a module when its state is first created. Registering twice is harmless.
 void RegisterModule(const LayerModule* module);
 
+// The driver half of SetDriver (platform/startup), which also connects the layer's parts.
+void InstallDriver(std::unique_ptr<Driver> driver);
+
 // The installed driver; nullptr before SetDriver.
 Driver* CurrentDriver();
 

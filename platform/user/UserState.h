@@ -143,6 +143,11 @@ Driver* Drv();           // the driver, opened on first use; may be null
 
 // Classes (WindowClass.cpp): by name (case-insensitive) or by atom (MAKEINTATOM).
 std::shared_ptr<WindowClass> FindClass(LPCSTR name);
+// How the standard controls' classes (EDIT, BUTTON) come to exist: the controls sit above the
+// window manager, so the layer's start-up hands it their registration. Creating a window of a
+// class nobody registered runs it once, since a reset forgets every class.
+void SetStandardClasses(void (*ensure)());
+bool EnsureStandardClasses();  // false when the start-up handed none
 
 // Geometry.
 POINT ScreenOrigin(const Window* w);     // the window's top-left in screen coordinates

@@ -18,9 +18,19 @@ std::string Key(const char* name) {
 
 bool IsAtom(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
 
+void (*standardClasses)() = nullptr;
+
 }  // namespace
 
 namespace quill::user {
+
+void SetStandardClasses(void (*ensure)()) { standardClasses = ensure; }
+
+bool EnsureStandardClasses() {
+  if (!standardClasses) return false;
+  standardClasses();
+  return true;
+}
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
   if (!name) return nullptr;
