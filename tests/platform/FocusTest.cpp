@@ -102,5 +102,55 @@ TEST_F(Focus, DestroyingAndDisablingCleanUpFocusCaptureAndActivation) {
   EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
+// Every way a window stops taking input takes the focus and the mouse from whatever lies inside
+// it, not only from the window itself: the focus goes to the leaving window's parent (to nobody
+// when it is disabled), and an active top-level that goes hands activation to the next one.
+TEST_F(Focus, AWindowThatLeavesTakesFocusAndCaptureFromEverythingInsideIt) {
+  struct Case {
+    const char* how;
+    void (*leave)(HWND);
+    bool focusToParent;
+  };
+  const Case cases[] = {
+      {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, true},
+      {"disabled", [](HWND w) { EnableWindow(w, FALSE); }, false},
+      {"destroyed", [](HWND w) { DestroyWindow(w); }, true},
+  };
+  const size_t misuseBefore = CountMisuseReports();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND top = TopLevel(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND panel = Child(top, 0, 0, 50, 50);
+    HWND inner = Child(panel, 0, 0, 10, 10);
+    SetFocus(inner);
+    SetCapture(inner);
+    c.leave(panel);
+    EXPECT_EQ(GetFocus(), c.focusToParent ? top : nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetActiveWindow(), top);
+    DestroyWindow(top);
+  }
+
+  const Case topLevelCases[] = {
+      {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, false},
+      {"minimised", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }, false},
+      {"destroyed", [](HWND w) { DestroyWindow(w); }, false},
+  };
+  for (const Case& c : topLevelCases) {
+    SCOPED_TRACE(c.how);
+    HWND other = TopLevel(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+    HWND top = TopLevel(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND inner = Child(top, 0, 0, 10, 10);
+    SetFocus(inner);
+    ASSERT_EQ(GetActiveWindow(), top);
+    c.leave(top);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(GetFocus(), other);
+    if (IsWindow(top)) DestroyWindow(top);
+    DestroyWindow(other);
+  }
+  EXPECT_EQ(CountMisuseReports(), misuseBefore);
+}
+
 }  // namespace
 }  // namespace quill::test
