@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-maintainer="Quillmark maintainers <maintainers@users.noreply.c-seed-5a9c4832.example>"
+maintainer="Quillmark maintainers <maintainers@quillmark.example>"
 font_package=fonts-wqy-zenhei
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
