@@ -179,12 +179,6 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max) {
   return OrEnd([&] { return GetMessageUnguarded(msg, hwnd, min, max); });
 }
 
-DWORD WINAPI GetMessageTime(void) { return U().messageTime; }
-
-DWORD WINAPI GetMessagePos(void) {
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(U().messagePos.x), static_cast<WORD>(U().messagePos.y)));
-}
-
 // [translation and dispatch] ----------------------------------------------------------------------
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {

@@ -213,16 +213,10 @@ typedef struct _devicemodeA {
 
 HDC WINAPI CreateCompatibleDC(HDC hdc);  // a memory DC with a 1 x 1 bitmap selected
 BOOL WINAPI DeleteDC(HDC hdc);
-int WINAPI SaveDC(HDC hdc);
-BOOL WINAPI RestoreDC(HDC hdc, int savedDc);  // negative: relative to the latest save
-int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
-int WINAPI GetClipBox(HDC hdc, LPRECT rect);
 
 int WINAPI SetBkMode(HDC hdc, int mode);
-int WINAPI GetBkMode(HDC hdc);
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
-COLORREF WINAPI GetBkColor(HDC hdc);
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
 COLORREF WINAPI GetTextColor(HDC hdc);
 int WINAPI SetStretchBltMode(HDC hdc, int mode);
@@ -232,12 +226,10 @@ int WINAPI GetStretchBltMode(HDC hdc);
 
 HGDIOBJ WINAPI GetStockObject(int index);
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ obj);  // the previously selected object of that kind
-HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
 BOOL WINAPI DeleteObject(HGDIOBJ obj);
 int WINAPI GetObjectA(HGDIOBJ obj, int size, LPVOID out);
 DWORD WINAPI GetObjectType(HGDIOBJ obj);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 
 // [drawing] ---------------------------------------------------------------------------------------
 

@@ -34,9 +34,6 @@ void WINAPI SetLastError(DWORD errorCode);
 
 DWORD WINAPI GetCurrentThreadId(void);
 
-// Length in bytes of a zero-terminated ANSI text; 0 for a null pointer.
-int WINAPI lstrlenA(LPCSTR text);
-
 // Files on the mapped drive C:. Names are ANSI (GBK) paths with the platform's rules.
 #define MAX_PATH 260
 

@@ -618,12 +618,9 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);  // screen coordinates
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);  // origin (0, 0)
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
-BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point);
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
-HWND WINAPI WindowFromPoint(POINT screen);
-HWND WINAPI ChildWindowFromPoint(HWND parent, POINT client);
 
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text);
 int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
@@ -647,8 +644,6 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageA(const MSG* msg);
-DWORD WINAPI GetMessageTime(void);
-DWORD WINAPI GetMessagePos(void);
 
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
@@ -656,8 +651,6 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 // [input and focus] -------------------------------------------------------------------------------
 
 SHORT WINAPI GetKeyState(int vk);       // high bit: down
-SHORT WINAPI GetAsyncKeyState(int vk);  // high bit: down
-BOOL WINAPI GetCursorPos(LPPOINT point);
 
 HWND WINAPI SetCapture(HWND hwnd);
 BOOL WINAPI ReleaseCapture(void);
@@ -666,8 +659,6 @@ HWND WINAPI GetCapture(void);
 HWND WINAPI SetFocus(HWND hwnd);
 HWND WINAPI GetFocus(void);
 HWND WINAPI GetActiveWindow(void);
-HWND WINAPI SetActiveWindow(HWND hwnd);
-BOOL WINAPI SetForegroundWindow(HWND hwnd);
 HWND WINAPI GetForegroundWindow(void);
 
 // [painting] --------------------------------------------------------------------------------------
@@ -683,7 +674,6 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC WINAPI GetDC(HWND hwnd);        // client area; NULL: the screen (for queries)
 HDC WINAPI GetWindowDC(HWND hwnd);  // the whole window rectangle, non-client area included
 int WINAPI ReleaseDC(HWND hwnd, HDC hdc);
-HWND WINAPI WindowFromDC(HDC hdc);
 
 int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);  // (HBRUSH)(COLOR_x + 1) accepted
 int WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
@@ -692,15 +682,8 @@ BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect);
 
 // Rectangle helpers. Empty rectangles (right <= left or bottom <= top) intersect nothing.
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom);
-BOOL WINAPI SetRectEmpty(LPRECT rect);
 BOOL WINAPI CopyRect(LPRECT dst, const RECT* src);
-BOOL WINAPI IsRectEmpty(const RECT* rect);
-BOOL WINAPI EqualRect(const RECT* a, const RECT* b);
-BOOL WINAPI PtInRect(const RECT* rect, POINT pt);
-BOOL WINAPI OffsetRect(LPRECT rect, int dx, int dy);
-BOOL WINAPI InflateRect(LPRECT rect, int dx, int dy);
 BOOL WINAPI IntersectRect(LPRECT dst, const RECT* a, const RECT* b);  // FALSE and empty: no overlap
-BOOL WINAPI UnionRect(LPRECT dst, const RECT* a, const RECT* b);
 
 // [icons and cursors] -----------------------------------------------------------------------------
 
@@ -718,7 +701,6 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor);
 BOOL WINAPI CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
 BOOL WINAPI DestroyCaret();
 BOOL WINAPI SetCaretPos(int x, int y);
-BOOL WINAPI GetCaretPos(LPPOINT point);
 
 // [message box] -----------------------------------------------------------------------------------
 
