@@ -15,7 +15,7 @@
 #include "core/Handles.h"
 #include "core/RectSet.h"
 #include "core/Surface.h"
-#include "drivers/Driver.h"
+#include "quill/driver.h"
 #include "win/user.h"
 
 namespace quill::user {

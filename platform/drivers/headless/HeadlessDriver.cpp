@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/Image.h"
 #include "core/Surface.h"
 #include "kernel/CodePage.h"
 #include "windows.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/Driver.h"
+#include "quill/driver.h"
 #include "win/base.h"
 
 namespace quill {

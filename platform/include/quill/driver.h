@@ -1,17 +1,19 @@
 // The seam between the layer and what is really under it. The layer owns every pixel (each
 // top-level window has its own backing surface); a driver only presents surfaces, reports input,
 // and offers the few desktop services the layer needs. Two drivers exist: headless (tests and
-// benchmarks, an in-memory screen) and sdl (a real desktop window).
+// benchmarks, an in-memory screen) and sdl (a real desktop window). It is public because a program
+// chooses its driver (quill/layer.h's SetDriver) and a test reads the headless one.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/Image.h"
 #include "win/base.h"
 
 namespace quill {
+
+struct ImageView;  // a surface's pixels, as the layer keeps them
 
 // One piece of input, in the desktop's terms. The layer turns these into window messages.
 struct InputEvent {
