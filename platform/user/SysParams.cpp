@@ -1,5 +1,6 @@
 // System colours, metrics, the module handle and the tick count.
 #include "gdi/GdiState.h"
+#include "quill/driver.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -11,7 +12,7 @@ namespace {
 // the selection.
 const COLORREF kSysColors[31] = {
     RGB(200, 200, 200),  // COLOR_SCROLLBAR
-    RGB(58, 110, 165),   // COLOR_BACKGROUND (the desktop)
+    quill::kDesktopColour,  // COLOR_BACKGROUND (the desktop)
     RGB(0, 103, 192),    // COLOR_ACTIVECAPTION
     RGB(235, 235, 235),  // COLOR_INACTIVECAPTION
     RGB(240, 240, 240),  // COLOR_MENU

@@ -40,8 +40,10 @@ bool WritePng(const std::string& path, const uint32_t* bgrx, int width, int heig
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(int screenWidth, int screenHeight)
-    : screenWidth_(std::max(screenWidth, 1)), screenHeight_(std::max(screenHeight, 1)) {
+HeadlessDriver::HeadlessDriver(int screenWidth, int screenHeight, COLORREF desktopColour)
+    : screenWidth_(std::max(screenWidth, 1)),
+      screenHeight_(std::max(screenHeight, 1)),
+      desktopColour_(desktopColour) {
   if (const char* dump = std::getenv("QUILL_HEADLESS_DUMP"); dump && *dump) dumpFolder_ = dump;
 }
 
@@ -104,7 +106,7 @@ void HeadlessDriver::Present(HWND hwnd, const ImageView& surface, const std::vec
 void HeadlessDriver::ComposeScreen() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!screenStale_ && !screen_.empty()) return;
-  screen_.assign(static_cast<size_t>(screenWidth_) * screenHeight_, PixelFromColor(GetSysColor(COLOR_BACKGROUND)));
+  screen_.assign(static_cast<size_t>(screenWidth_) * screenHeight_, PixelFromColor(desktopColour_));
   std::vector<const Presented*> order;
   for (auto& [hwnd, p] : windows_)
     if (p.info.visible && !p.info.minimized && !p.pixels.empty()) order.push_back(&p);

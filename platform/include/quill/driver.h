@@ -15,6 +15,10 @@ namespace quill {
 
 struct ImageView;  // a surface's pixels, as the layer keeps them
 
+// The desktop behind the program's windows (COLOR_BACKGROUND). A driver that draws its own screen
+// is given it when it is made, so it never asks the window layer above it.
+constexpr COLORREF kDesktopColour = 0x00A56E3A;  // red 58, green 110, blue 165
+
 // One piece of input, in the desktop's terms. The layer turns these into window messages.
 struct InputEvent {
   enum class Type : uint8_t {

@@ -2,7 +2,8 @@
 //
 // What it implements:
 //   - a screen of a size the test chooses (1024 x 768 by default), composed on request from the
-//     presented surfaces of the visible top-level windows in Z order over the desktop colour;
+//     presented surfaces of the visible top-level windows in Z order over the desktop colour it
+//     was made with;
 //   - each top-level window's own presented pixels;
 //   - injected input (keys, typed text, mouse, activation, close, minimise, restore), appended to
 //     a pending list that the layer pumps; coordinates are screen points;
@@ -56,7 +57,8 @@ struct HarnessLink {
 
 class HeadlessDriver : public Driver {
  public:
-  explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
+  explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768,
+                          COLORREF desktopColour = kDesktopColour);
   ~HeadlessDriver() override;
 
   // Driver
@@ -124,6 +126,7 @@ class HeadlessDriver : public Driver {
 
   std::mutex mutex_;  // guards everything below (the harness may read from the test thread)
   int screenWidth_, screenHeight_;
+  COLORREF desktopColour_;
   std::map<HWND, Presented> windows_;
   std::vector<uint32_t> screen_;
   bool screenStale_ = true;
