@@ -335,21 +335,21 @@ std::vector<RecordedMessageBox> HeadlessDriver::MessageBoxes() {
   return boxes_;
 }
 
-// [harness link] ----------------------------------------------------------------------------------
+// [input wait] ------------------------------------------------------------------------------------
 
-void HeadlessDriver::AttachHarness(HarnessLink* link) {
+void HeadlessDriver::AttachInputWait(InputWait* wait) {
   std::lock_guard<std::mutex> lock(mutex_);
-  harness_ = link;
+  inputWait_ = wait;
 }
 
 void HeadlessDriver::PumpInput(std::vector<InputEvent>& out, int waitMs) {
-  HarnessLink* link;
+  InputWait* wait;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    link = harness_;
-    if (!link) {
+    wait = inputWait_;
+    if (!wait) {
       if (waitMs != 0 && out.empty()) {
         // Single-threaded: nobody can ever inject what the caller would wait for.
         std::fprintf(stderr,
@@ -360,40 +360,13 @@ void HeadlessDriver::PumpInput(std::vector<InputEvent>& out, int waitMs) {
       return;
     }
   }
-  for (;;) {
-    std::function<void()> closure;
-    {
-      std::unique_lock<std::mutex> lock(link->mutex);
-      if (!link->closures.empty()) {
-        closure = std::move(link->closures.front());
-        link->closures.pop_front();
-      } else {
-        bool nothing;
-        {
-          std::lock_guard<std::mutex> own(mutex_);
-          out.insert(out.end(), pending_.begin(), pending_.end());
-          pending_.clear();
-          nothing = out.empty();
-        }
-        if (!nothing || waitMs == 0) return;
-        if (link->wake) {
-          link->wake = false;
-          return;  // the clock moved: the caller looks at its timers again
-        }
-        // Idle: nothing queued, nothing to paint, no timer due. Park until the controller acts.
-        link->parked = true;
-        link->parkedAt = link->requests;
-        link->cv.notify_all();
-        uint64_t seen = link->requests;
-        link->cv.wait(lock, [&] { return link->requests != seen; });
-        link->parked = false;
-        continue;
-      }
-    }
-    closure();
-    // A closure may have posted or drawn something; let the caller look before waiting.
-    waitMs = 0;
-  }
+  wait->Serve(waitMs != 0 && out.empty(), [this] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !pending_.empty();
+  });
+  std::lock_guard<std::mutex> lock(mutex_);
+  out.insert(out.end(), pending_.begin(), pending_.end());
+  pending_.clear();
 }
 
 }  // namespace quill
