@@ -4,12 +4,6 @@
 #include "core/RectSet.h"
 #include "windows.h"
 
-BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
-  if (!rect) return FALSE;
-  *rect = RECT{left, top, right, bottom};
-  return TRUE;
-}
-
 BOOL WINAPI CopyRect(LPRECT dst, const RECT* src) {
   if (!dst || !src) return FALSE;
   *dst = *src;

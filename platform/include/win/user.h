@@ -234,7 +234,6 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
 BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect);
 
 // Rectangle helpers. Empty rectangles (right <= left or bottom <= top) intersect nothing.
-BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom);
 BOOL WINAPI CopyRect(LPRECT dst, const RECT* src);
 BOOL WINAPI IntersectRect(LPRECT dst, const RECT* a, const RECT* b);  // FALSE and empty: no overlap
 
