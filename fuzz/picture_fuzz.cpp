@@ -19,7 +19,7 @@ namespace {
 // A black background makes the blend of half-transparent PNG pixels do real work.
 const ControlDefinition& BoxDefinition() {
   static const ControlDefinition definition{
-      ControlKind::PicBox, "picture", nullptr, 0, 0, 96, 64, "", true, false, false, 0, {},
+      ControlKind::PicBox, "picture", nullptr, 0, 0, 96, 64, "", true, false, 0, {},
       PicBoxSettings{0x00000000, nullptr, 0}};
   return definition;
 }

@@ -10,7 +10,7 @@ trap 'rm -f "$log"' EXIT
 step() { "$@" 2>&1 | tee -a "$log"; }
 
 echo "== the include graph between folders: the product's must be one-way (the layer's is printed)"
-step python3 tools/depgraph.py
+step python3 tools/depgraph.py --strict-layer
 
 echo "== tests (release build)"
 step ctest --test-dir build --output-on-failure -j "$JOBS"

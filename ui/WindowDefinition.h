@@ -30,7 +30,6 @@ struct LabelSettings {
   COLORREF backColour = kButtonFaceColour;
   HorizontalAlign align = HorizontalAlign::Left;
   VerticalAlign valign = VerticalAlign::Centre;
-  bool wordWrap = false;
 };
 
 struct EditBoxSettings {
@@ -75,7 +74,6 @@ struct ControlDefinition {
   const char* text;
   bool visible;
   bool tabStop;
-  bool disabled = false;
   int32_t tabPosition = 0;
   std::vector<EventBinding> bindings;
   KindSettings settings;
@@ -87,7 +85,6 @@ struct WindowDefinition {
   bool controlBox;
   bool minimiseButton;
   bool maximiseButton;
-  bool movable;
   int32_t outerWidth, outerHeight;
   int32_t storedLeft, storedTop;
   bool centred;

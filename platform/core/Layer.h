@@ -2,7 +2,7 @@
 // that hold objects behind handles, so a test can reset them all and count what is still alive.
 #pragma once
 
-#include "drivers/Driver.h"
+#include "quill/driver.h"
 #include "quill/layer.h"
 
 namespace quill {

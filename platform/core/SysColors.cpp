@@ -1,5 +1,7 @@
 #include "core/SysColors.h"
 
+#include "quill/driver.h"
+
 namespace quill {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 // the selection.
 const COLORREF kSysColors[kSysColorCount] = {
     RGB(200, 200, 200),  // COLOR_SCROLLBAR
-    RGB(58, 110, 165),   // COLOR_BACKGROUND (the desktop)
+    kDesktopColour,      // COLOR_BACKGROUND (the desktop, as the driver shows it)
     RGB(0, 103, 192),    // COLOR_ACTIVECAPTION
     RGB(235, 235, 235),  // COLOR_INACTIVECAPTION
     RGB(240, 240, 240),  // COLOR_MENU

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "windows.h"
 

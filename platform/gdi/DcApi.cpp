@@ -43,36 +43,6 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   return DestroyDc(hdc) ? TRUE : FALSE;
 }
 
-int WINAPI SaveDC(HDC hdc) {
-  Dc* dc = DcOf(hdc);
-  if (!dc) return 0;
-  dc->saved.push_back(dc->attr);
-  return static_cast<int>(dc->saved.size());
-}
-
-BOOL WINAPI RestoreDC(HDC hdc, int which) {
-  Dc* dc = DcOf(hdc);
-  if (!dc) return FALSE;
-  int count = static_cast<int>(dc->saved.size());
-  int level = which < 0 ? count + which + 1 : which;
-  if (level < 1 || level > count) return FALSE;
-  DcAttributes restored = dc->saved[level - 1];
-  dc->saved.resize(level - 1);
-  // The bitmap goes through SelectObject so the selected-into bookkeeping stays right.
-  HGDIOBJ bitmap = restored.bitmap;
-  restored.bitmap = dc->attr.bitmap;
-  dc->attr = restored;
-  if (dc->kind == DcKind::Memory && bitmap != dc->attr.bitmap && Obj(bitmap, ObjKind::Bitmap)) {
-    if (bitmap == G().defaultBitmap) {
-      if (GdiObject* old = Obj(dc->attr.bitmap, ObjKind::Bitmap)) old->selectedInto = nullptr;
-      dc->attr.bitmap = bitmap;
-    } else {
-      SelectObject(hdc, bitmap);
-    }
-  }
-  return TRUE;
-}
-
 namespace {
 
 const RECT kEverything{-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF};
@@ -86,15 +56,6 @@ int RegionKind(HDC hdc) {
 
 }  // namespace
 
-int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  Dc* dc = DcOf(hdc);
-  if (!dc) return RGN_ERROR;
-  if (!dc->attr.hasClip) dc->attr.clip = RectSet(kEverything);
-  dc->attr.hasClip = true;
-  dc->attr.clip.Intersect(RECT{left, top, right, bottom});
-  return RegionKind(hdc);
-}
-
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   Dc* dc = DcOf(hdc);
   if (!dc) return RGN_ERROR;
@@ -104,34 +65,16 @@ int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   return RegionKind(hdc);
 }
 
-int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
-  Target t;
-  if (!rect || !Resolve(hdc, &t)) return RGN_ERROR;
-  *rect = RectOffset(t.canvas.Clip().Bounds(), -t.canvas.Origin().x, -t.canvas.Origin().y);
-  if (t.canvas.Clip().Empty()) *rect = RECT{0, 0, 0, 0};
-  return RegionKind(hdc);
-}
-
 int WINAPI SetBkMode(HDC hdc, int mode) {
   Dc* dc = DcArg(hdc);
   if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
   return std::exchange(dc->attr.bkMode, mode);
 }
 
-int WINAPI GetBkMode(HDC hdc) {
-  Dc* dc = DcOf(hdc);
-  return dc ? dc->attr.bkMode : 0;
-}
-
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
   Dc* dc = DcArg(hdc);
   if (!dc) return CLR_INVALID;
   return std::exchange(dc->attr.bkColor, color & 0x00FFFFFF);
-}
-
-COLORREF WINAPI GetBkColor(HDC hdc) {
-  Dc* dc = DcOf(hdc);
-  return dc ? dc->attr.bkColor : CLR_INVALID;
 }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "windows.h"
 

@@ -75,16 +75,6 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   return reinterpret_cast<HBRUSH>(G().objects.Add(std::move(o)));
 }
 
-HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
-  if (style != PS_SOLID && style != PS_NULL) return nullptr;
-  auto o = std::make_unique<GdiObject>();
-  o->kind = ObjKind::Pen;
-  o->color = color & 0x00FFFFFF;
-  o->null = style == PS_NULL;
-  o->penWidth = width < 1 ? 1 : width;
-  return reinterpret_cast<HPEN>(G().objects.Add(std::move(o)));
-}
-
 BOOL WINAPI DeleteObject(HGDIOBJ h) {
   GdiObject* o = ObjArg(h);
   if (!o) return FALSE;
@@ -173,17 +163,4 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     }
   }
   return previous;
-}
-
-HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
-  Dc* dc = DcOf(hdc);
-  if (!dc) return nullptr;
-  switch (type) {
-    case OBJ_BRUSH: return dc->attr.brush;
-    case OBJ_PEN: return dc->attr.pen;
-    case OBJ_FONT: return dc->attr.font;
-    case OBJ_BITMAP: return dc->attr.bitmap;
-    case OBJ_PAL: return dc->attr.palette;
-    default: return nullptr;
-  }
 }

@@ -46,10 +46,3 @@ BOOL WINAPI SetCaretPos(int x, int y) {
   TellDriver();
   return TRUE;
 }
-
-BOOL WINAPI GetCaretPos(LPPOINT point) {
-  UserState& u = U();
-  if (!point || !Win(u.caret.hwnd)) return FALSE;
-  *point = u.caret.pos;
-  return TRUE;
-}

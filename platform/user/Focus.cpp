@@ -146,21 +146,6 @@ HWND WINAPI GetFocus(void) { return Win(U().focus) ? U().focus : nullptr; }
 
 HWND WINAPI GetActiveWindow(void) { return Win(U().active) ? U().active : nullptr; }
 
-HWND WINAPI SetActiveWindow(HWND hwnd) {
-  Window* w = Win(hwnd);
-  if (!w || !IsTopLevel(w)) return nullptr;
-  HWND old = GetActiveWindow();
-  ActivateTopLevel(hwnd, WA_ACTIVE);
-  return old;
-}
-
-BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-  Window* w = Win(hwnd);
-  if (!w) return FALSE;
-  ActivateTopLevel(Root(w)->hwnd, WA_ACTIVE);
-  return TRUE;
-}
-
 HWND WINAPI GetForegroundWindow(void) { return U().appActive ? GetActiveWindow() : nullptr; }
 
 HWND WINAPI SetCapture(HWND hwnd) {

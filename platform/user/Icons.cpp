@@ -13,7 +13,7 @@
 #include "core/Handles.h"
 #include "core/Diagnostics.h"
 #include "core/Layer.h"
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "user/UserState.h"
 #include "windows.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Image.h"
-#include "drivers/Driver.h"
+#include "quill/driver.h"
 #include "win/base.h"
 
 namespace quill::user {

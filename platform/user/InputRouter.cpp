@@ -363,13 +363,3 @@ SHORT WINAPI GetKeyState(int vk) {
   uint8_t k = U().keys[vk & 0xFF];
   return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
-
-SHORT WINAPI GetAsyncKeyState(int vk) {
-  return static_cast<SHORT>(GetKeyState(vk) & 0x8000 ? 0x8000 : 0);
-}
-
-BOOL WINAPI GetCursorPos(LPPOINT point) {
-  if (!point) return FALSE;
-  *point = U().cursorPos;
-  return TRUE;
-}

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "core/Diagnostics.h"
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "quill/headless.h"
 #include "user/UserState.h"
 #include "windows.h"
@@ -177,12 +177,6 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT flags) {
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max) {
   return OrEnd([&] { return GetMessageUnguarded(msg, hwnd, min, max); });
-}
-
-DWORD WINAPI GetMessageTime(void) { return U().messageTime; }
-
-DWORD WINAPI GetMessagePos(void) {
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(U().messagePos.x), static_cast<WORD>(U().messagePos.y)));
 }
 
 // [translation and dispatch] ----------------------------------------------------------------------

@@ -15,8 +15,8 @@
 #include "core/Handles.h"
 #include "core/RectSet.h"
 #include "core/Surface.h"
-#include "drivers/Driver.h"
 #include "gdi/WindowSide.h"
+#include "quill/driver.h"
 #include "user/ControlState.h"
 #include "win/user.h"
 

@@ -98,8 +98,3 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
   }
   return 0;
 }
-
-HWND WINAPI WindowFromDC(HDC hdc) {
-  gdi::Dc* dc = gdi::DcOf(hdc);
-  return dc ? dc->hwnd : nullptr;
-}

@@ -3,7 +3,7 @@
 // to the window before its children, and WM_NCDESTROY to the children before the window.
 #include <algorithm>
 
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "gdi/text/TextEngine.h"
 #include "user/UserState.h"

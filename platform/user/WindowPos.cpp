@@ -3,7 +3,7 @@
 // Sections: [SetWindowPos] [ShowWindow] [rectangles] [coordinates]
 #include <algorithm>
 
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -241,10 +241,6 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
   return TRUE;
 }
 
-BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
-  return AdjustWindowRectEx(rect, style, menu, 0);
-}
-
 // [coordinates] -----------------------------------------------------------------------------------
 
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
@@ -275,24 +271,4 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     points[i].y += dy;
   }
   return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
-}
-
-HWND WINAPI WindowFromPoint(POINT screen) {
-  int hit;
-  return HitTestPoint(screen, &hit);
-}
-
-HWND WINAPI ChildWindowFromPoint(HWND parent, POINT client) {
-  Window* p = Win(parent);
-  if (!p) return nullptr;
-  RECT c{0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
-  if (client.x < c.left || client.y < c.top || client.x >= c.right || client.y >= c.bottom)
-    return nullptr;
-  for (HWND h : p->children) {
-    Window* ch = Win(h);
-    if (ch && client.x >= ch->rect.left && client.x < ch->rect.right && client.y >= ch->rect.top &&
-        client.y < ch->rect.bottom)
-      return h;
-  }
-  return parent;
 }

@@ -14,8 +14,38 @@ namespace quill {
 ProgramHarness::ProgramHarness(int screenWidth, int screenHeight) {
   auto driver = std::make_unique<HeadlessDriver>(screenWidth, screenHeight);
   driver_ = driver.get();
-  driver_->AttachHarness(&link_);
+  driver_->AttachInputWait(this);
   SetDriver(std::move(driver));
+}
+
+void ProgramHarness::Serve(bool mayWait, const std::function<bool()>& inputPending) {
+  for (;;) {
+    std::function<void()> closure;
+    {
+      std::unique_lock<std::mutex> lock(link_.mutex);
+      if (!link_.closures.empty()) {
+        closure = std::move(link_.closures.front());
+        link_.closures.pop_front();
+      } else {
+        if (!mayWait || inputPending()) return;
+        if (link_.wake) {
+          link_.wake = false;
+          return;  // the clock moved: the caller looks at its timers again
+        }
+        // Idle: nothing queued, nothing to paint, no timer due. Park until the controller acts.
+        link_.parked = true;
+        link_.parkedAt = link_.requests;
+        link_.cv.notify_all();
+        uint64_t seen = link_.requests;
+        link_.cv.wait(lock, [&] { return link_.requests != seen; });
+        link_.parked = false;
+        continue;
+      }
+    }
+    closure();
+    // A closure may have posted or drawn something; let the caller look before waiting.
+    mayWait = false;
+  }
 }
 
 ProgramHarness::~ProgramHarness() {

@@ -8,8 +8,12 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,7 +21,21 @@
 
 namespace quill {
 
-class ProgramHarness {
+// The handoff between the test thread and the user-interface thread. Everything in it is guarded
+// by `mutex`.
+struct HarnessLink {
+  std::mutex mutex;
+  std::condition_variable cv;
+  uint64_t requests = 0;  // bumped by the controller for every injection or closure
+  uint64_t parkedAt = 0;  // the request count when the UI thread last went idle
+  bool parked = false;
+  bool wake = false;      // the controller changed something (the clock) that needs a look
+  bool exited = false;
+  int exitCode = 0;
+  std::deque<std::function<void()>> closures;
+};
+
+class ProgramHarness : private InputWait {
  public:
   explicit ProgramHarness(int screenWidth = 1024, int screenHeight = 768);
   // Ends a program that is still running (by a quit request), joins its thread, resets the layer.
@@ -54,6 +72,9 @@ class ProgramHarness {
   int ExitCode(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
  private:
+  // InputWait, on the user-interface thread: runs the queued closures, and when it may wait and
+  // nothing was injected, parks the thread and reports it idle until the controller acts.
+  void Serve(bool mayWait, const std::function<bool()>& inputPending) override;
   // Wakes the user-interface thread for what was just injected and waits until it is idle again.
   void Settle(bool wakeForClock = false);
 

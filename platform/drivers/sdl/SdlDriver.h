@@ -39,9 +39,10 @@
 #include <memory>
 #include <vector>
 
-#include "drivers/Driver.h"
+#include "core/Image.h"
 #include "drivers/sdl/SdlTopLevel.h"
 #include "drivers/sdl/X11Desktop.h"
+#include "quill/driver.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "drivers/sdl/SdlDriver.h"
 #include "quill/entry.h"
 #include "quill/layer.h"

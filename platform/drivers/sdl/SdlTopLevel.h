@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "drivers/Driver.h"
+#include "core/Image.h"
 #include "drivers/sdl/X11Desktop.h"
+#include "quill/driver.h"
 
 namespace quill {
 

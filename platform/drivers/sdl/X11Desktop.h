@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/Driver.h"
+#include "quill/driver.h"
 
 struct _XDisplay;
 

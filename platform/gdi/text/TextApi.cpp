@@ -4,7 +4,7 @@
 #include "gdi/text/TextEngine.h"
 #include "win/text.h"
 
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 #include "core/RectSet.h"
 
 static int DrawTextAUnguarded(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {

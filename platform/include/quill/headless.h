@@ -2,7 +2,8 @@
 //
 // What it implements:
 //   - a screen of a size the test chooses (1024 x 768 by default), composed on request from the
-//     presented surfaces of the visible top-level windows in Z order over the desktop colour;
+//     presented surfaces of the visible top-level windows in Z order over the desktop colour it
+//     was made with;
 //   - each top-level window's own presented pixels;
 //   - injected input (keys, typed text, mouse, activation, close, minimise, restore), appended to
 //     a pending list that the layer pumps; coordinates are screen points;
@@ -11,22 +12,19 @@
 //   - the pointer shape and the input method's caret rectangle, as last set;
 //   - PNG dumps of the screen or of one window; with the environment variable QUILL_HEADLESS_DUMP
 //     naming a folder, every presentation also writes the screen there as a numbered PNG;
-//   - a link for a whole-program harness (tests/support/ProgramHarness.h): while a harness is
-//     attached, waiting for input parks the user-interface thread and reports it idle. Without a
-//     harness the driver never blocks; a GetMessageA that would wait forever stops the test with a
+//   - a place for a whole-program harness to wait (InputWait, implemented by
+//     tests/support/ProgramHarness.h). Without one the driver never blocks; a GetMessageA that would wait forever stops the test with a
 //     message instead of hanging.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "drivers/Driver.h"
+#include "quill/driver.h"
 #include "win/base.h"
 
 namespace quill {
@@ -40,23 +38,20 @@ struct RecordedMessageBox {
   UINT type = 0;
 };
 
-// The handoff between a test thread and the user-interface thread of a program under test.
-// Everything in it is guarded by `mutex`.
-struct HarnessLink {
-  std::mutex mutex;
-  std::condition_variable cv;
-  uint64_t requests = 0;  // bumped by the controller for every injection or closure
-  uint64_t parkedAt = 0;  // the request count when the UI thread last went idle
-  bool parked = false;
-  bool wake = false;      // the controller changed something (the clock) that needs a look
-  bool exited = false;
-  int exitCode = 0;
-  std::deque<std::function<void()>> closures;
+// Where the user-interface thread waits when a whole program runs on a thread of its own
+// (tests/support/ProgramHarness.h implements it). The driver calls it at every pump; it may run
+// work the test queued for that thread, and when `mayWait` holds and `inputPending` says nothing
+// was injected, it blocks until the test injects something or moves the clock.
+class InputWait {
+ public:
+  virtual ~InputWait() = default;
+  virtual void Serve(bool mayWait, const std::function<bool()>& inputPending) = 0;
 };
 
 class HeadlessDriver : public Driver {
  public:
-  explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768);
+  explicit HeadlessDriver(int screenWidth = 1024, int screenHeight = 768,
+                          COLORREF desktopColour = kDesktopColour);
   ~HeadlessDriver() override;
 
   // Driver
@@ -109,8 +104,8 @@ class HeadlessDriver : public Driver {
   std::vector<RecordedMessageBox> MessageBoxes();
   std::string Clipboard() { return GetClipboardText(); }
 
-  // Used by the program harness only.
-  void AttachHarness(HarnessLink* link);
+  // Used by the program harness only: nullptr detaches it.
+  void AttachInputWait(InputWait* wait);
 
  private:
   struct Presented {
@@ -124,6 +119,7 @@ class HeadlessDriver : public Driver {
 
   std::mutex mutex_;  // guards everything below (the harness may read from the test thread)
   int screenWidth_, screenHeight_;
+  COLORREF desktopColour_;
   std::map<HWND, Presented> windows_;
   std::vector<uint32_t> screen_;
   bool screenStale_ = true;
@@ -136,7 +132,7 @@ class HeadlessDriver : public Driver {
   std::vector<RecordedMessageBox> boxes_;
   std::string dumpFolder_;
   int dumpCounter_ = 0;
-  HarnessLink* harness_ = nullptr;
+  InputWait* inputWait_ = nullptr;
 };
 
 // Single-threaded tests: processes every message, input event and paint until nothing is left,

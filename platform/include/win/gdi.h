@@ -133,7 +133,6 @@ typedef struct _devicemodeA {
 #define DKGRAY_BRUSH 3
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
-#define HOLLOW_BRUSH NULL_BRUSH
 #define WHITE_PEN 6
 #define BLACK_PEN 7
 #define NULL_PEN 8
@@ -157,14 +156,6 @@ typedef struct _devicemodeA {
 #define WHITEONBLACK 2
 #define COLORONCOLOR 3
 #define HALFTONE 4
-#define STRETCH_ANDSCANS BLACKONWHITE
-#define STRETCH_ORSCANS WHITEONBLACK
-#define STRETCH_DELETESCANS COLORONCOLOR
-#define STRETCH_HALFTONE HALFTONE
-
-// Pens
-#define PS_SOLID 0
-#define PS_NULL 5
 
 // GetDeviceCaps
 #define HORZSIZE 4
@@ -189,9 +180,6 @@ typedef struct _devicemodeA {
 #define RC_STRETCHDIB 0x2000
 
 // Palettes and display modes
-#define PC_RESERVED 0x01
-#define PC_EXPLICIT 0x02
-#define PC_NOCOLLAPSE 0x04
 #define ENUM_CURRENT_SETTINGS ((DWORD)-1)
 #define ENUM_REGISTRY_SETTINGS ((DWORD)-2)
 #define DM_BITSPERPEL 0x00040000L
@@ -207,22 +195,15 @@ typedef struct _devicemodeA {
 
 #define CLR_INVALID 0xFFFFFFFF
 #define GDI_ERROR 0xFFFFFFFFL
-#define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
 
 // [device contexts] -------------------------------------------------------------------------------
 
 HDC WINAPI CreateCompatibleDC(HDC hdc);  // a memory DC with a 1 x 1 bitmap selected
 BOOL WINAPI DeleteDC(HDC hdc);
-int WINAPI SaveDC(HDC hdc);
-BOOL WINAPI RestoreDC(HDC hdc, int savedDc);  // negative: relative to the latest save
-int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
-int WINAPI GetClipBox(HDC hdc, LPRECT rect);
 
 int WINAPI SetBkMode(HDC hdc, int mode);
-int WINAPI GetBkMode(HDC hdc);
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
-COLORREF WINAPI GetBkColor(HDC hdc);
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
 COLORREF WINAPI GetTextColor(HDC hdc);
 int WINAPI SetStretchBltMode(HDC hdc, int mode);
@@ -232,12 +213,10 @@ int WINAPI GetStretchBltMode(HDC hdc);
 
 HGDIOBJ WINAPI GetStockObject(int index);
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ obj);  // the previously selected object of that kind
-HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type);
 BOOL WINAPI DeleteObject(HGDIOBJ obj);
 int WINAPI GetObjectA(HGDIOBJ obj, int size, LPVOID out);
 DWORD WINAPI GetObjectType(HGDIOBJ obj);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 
 // [drawing] ---------------------------------------------------------------------------------------
 

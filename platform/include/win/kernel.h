@@ -34,9 +34,6 @@ void WINAPI SetLastError(DWORD errorCode);
 
 DWORD WINAPI GetCurrentThreadId(void);
 
-// Length in bytes of a zero-terminated ANSI text; 0 for a null pointer.
-int WINAPI lstrlenA(LPCSTR text);
-
 // Files on the mapped drive C:. Names are ANSI (GBK) paths with the platform's rules.
 #define MAX_PATH 260
 
@@ -45,7 +42,6 @@ int WINAPI lstrlenA(LPCSTR text);
 
 #define FILE_SHARE_READ 0x00000001
 #define FILE_SHARE_WRITE 0x00000002
-#define FILE_SHARE_DELETE 0x00000004
 
 #define CREATE_NEW 1
 #define CREATE_ALWAYS 2

@@ -51,8 +51,5 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 
 // The program is built for the ANSI code page, so the generic names are the ANSI calls.
 #define DrawText DrawTextA
-#define TextOut TextOutA
-#define GetTextExtentPoint32 GetTextExtentPoint32A
-#define GetTextMetrics GetTextMetricsA
 typedef TEXTMETRICA TEXTMETRIC;
 typedef LPTEXTMETRICA LPTEXTMETRIC;

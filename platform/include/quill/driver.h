@@ -1,17 +1,23 @@
 // The seam between the layer and what is really under it. The layer owns every pixel (each
 // top-level window has its own backing surface); a driver only presents surfaces, reports input,
 // and offers the few desktop services the layer needs. Two drivers exist: headless (tests and
-// benchmarks, an in-memory screen) and sdl (a real desktop window).
+// benchmarks, an in-memory screen) and sdl (a real desktop window). It is public because a program
+// chooses its driver (quill/layer.h's SetDriver) and a test reads the headless one.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/Image.h"
 #include "win/base.h"
 
 namespace quill {
+
+struct ImageView;  // a surface's pixels, as the layer keeps them
+
+// The desktop behind the program's windows (COLOR_BACKGROUND). A driver that draws its own screen
+// is given it when it is made, so it never asks the window layer above it.
+constexpr COLORREF kDesktopColour = 0x00A56E3A;  // red 58, green 110, blue 165
 
 // One piece of input, in the desktop's terms. The layer turns these into window messages.
 struct InputEvent {

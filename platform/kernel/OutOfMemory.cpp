@@ -1,4 +1,4 @@
-#include "core/OutOfMemory.h"
+#include "kernel/OutOfMemory.h"
 
 #include <unistd.h>
 
