@@ -99,6 +99,15 @@ void QuillmarkFixture::ClickControl(const char* controlName, int dx, int dy) {
   App().Click(x, y);
 }
 
+void QuillmarkFixture::TypeInto(const char* box, const std::string& utf8) {
+  ClickControl(box);
+  App().Key('A', quill::kCtrl);
+  if (utf8.empty())
+    App().Key(VK_DELETE);
+  else
+    App().Type(utf8);
+}
+
 void QuillmarkFixture::FocusControl(const char* controlName) {
   App().RunOnUi([&] {
     if (Control* c = FindControl(controlName)) SetFocus(c->Window());

@@ -35,6 +35,8 @@ class QuillmarkFixture : public ::testing::Test {
   // Input aimed at controls.
   void ClickControl(const char* controlName, int dx = -1, int dy = -1);
   void FocusControl(const char* controlName);
+  // Types into an entry box the way a user does: click, select all, type (Delete for nothing).
+  void TypeInto(const char* box, const std::string& utf8);
 
   // The screen pixel as 0x00RRGGBB-free COLORREF.
   COLORREF Pixel(int x, int y);

@@ -26,15 +26,6 @@ class PreviewSaveTest : public QuillmarkFixture {
     QuillmarkFixture::SetUp();
     StartProgram();
   }
-  // Types into an entry box the way a user does: click, select all, type.
-  void TypeInto(const char* box, const std::string& utf8) {
-    ClickControl(box);
-    App().Key('A', quill::kCtrl);
-    if (utf8.empty())
-      App().Key(VK_DELETE);
-    else
-      App().Type(utf8);
-  }
   void Preview() { ClickControl(kButton1); }
   void Save() { ClickControl(kButton2); }
   std::filesystem::path Desktop() const { return drive_ + "/Users/Administrator/Desktop"; }

@@ -29,14 +29,6 @@ class SavedBytesTest : public QuillmarkFixture {
     QuillmarkFixture::SetUp();
     StartProgram();
   }
-  void TypeInto(const char* box, const std::string& utf8) {
-    ClickControl(box);
-    App().Key('A', quill::kCtrl);
-    if (utf8.empty())
-      App().Key(VK_DELETE);
-    else
-      App().Type(utf8);
-  }
 };
 
 TEST_F(SavedBytesTest, EachTableOfValuesSavesTheSameBytesAsBefore) {
