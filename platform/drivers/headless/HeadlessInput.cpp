@@ -53,28 +53,21 @@ void HeadlessDriver::Type(const std::string& utf8) {
   }
 }
 
-void HeadlessDriver::MouseMove(int x, int y) {
-  InputEvent e;
-  e.type = InputEvent::Type::MouseMove;
-  e.screen = POINT{x, y};
-  Push(e);
-}
+namespace {
 
-void HeadlessDriver::MouseDown(int x, int y, int button) {
+InputEvent Mouse(InputEvent::Type type, int x, int y, int button) {
   InputEvent e;
-  e.type = InputEvent::Type::MouseDown;
+  e.type = type;
   e.screen = POINT{x, y};
   e.button = button;
-  Push(e);
+  return e;
 }
 
-void HeadlessDriver::MouseUp(int x, int y, int button) {
-  InputEvent e;
-  e.type = InputEvent::Type::MouseUp;
-  e.screen = POINT{x, y};
-  e.button = button;
-  Push(e);
-}
+}  // namespace
+
+void HeadlessDriver::MouseMove(int x, int y) { Push(Mouse(InputEvent::Type::MouseMove, x, y, 0)); }
+void HeadlessDriver::MouseDown(int x, int y, int button) { Push(Mouse(InputEvent::Type::MouseDown, x, y, button)); }
+void HeadlessDriver::MouseUp(int x, int y, int button) { Push(Mouse(InputEvent::Type::MouseUp, x, y, button)); }
 
 void HeadlessDriver::Click(int x, int y, int button) {
   MouseMove(x, y);
