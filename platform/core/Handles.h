@@ -8,7 +8,8 @@
 // is reused only after every other free slot (first in, first out); and a slot whose generation
 // has run out is retired for good instead of starting again at one. The index has a field of its
 // own that Add checks against the table's capacity, so a large index can never spill into the
-// generation or the kind.
+// generation or the kind. A table made again after quill::ResetLayer starts its generations past
+// the last table of its kind, so a handle kept from before the reset stays dead as well.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,13 @@ enum class HandleKind : uint32_t {
   Menu = 6,
 };
 
+// The first generation the next table of a kind gives its slots: one past the highest any table
+// of the kind has handed out in this process.
+inline uint32_t& NextTableGeneration(HandleKind kind) {
+  static uint32_t next[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  return next[static_cast<uint32_t>(kind) & 7];
+}
+
 template <class T>
 class HandleTable {
  public:
@@ -36,7 +44,19 @@ class HandleTable {
   // `capacity` bounds the number of slots (live, free and retired together); the default is all
   // the index field can express.
   explicit HandleTable(HandleKind kind, uint32_t capacity = kMaxSlots)
-      : kind_(kind), capacity_(capacity < kMaxSlots ? capacity : kMaxSlots) {}
+      : kind_(kind), capacity_(capacity < kMaxSlots ? capacity : kMaxSlots), firstGen_(NextTableGeneration(kind)) {}
+
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+
+  ~HandleTable() {
+    uint32_t& next = NextTableGeneration(kind_);
+    for (const Slot& s : slots_) {
+      // A retired slot (0) handed out the last generation there is.
+      const uint64_t after = s.generation == 0 ? uint64_t{kGenMask} + 1 : uint64_t{s.generation} + 1;
+      if (after > next) next = static_cast<uint32_t>(after);
+    }
+  }
 
   // Takes ownership of obj and returns its handle value; 0 (and obj destroyed) when every slot
   // the table may have is in use.
@@ -45,9 +65,9 @@ class HandleTable {
     if (freeHead_ < free_.size()) {
       index = free_[freeHead_++];
       if (freeHead_ == free_.size()) free_.clear(), freeHead_ = 0;
-    } else if (slots_.size() < capacity_) {
+    } else if (slots_.size() < capacity_ && firstGen_ <= kGenMask) {
       index = static_cast<uint32_t>(slots_.size());
-      slots_.push_back(Slot{});
+      slots_.push_back(Slot{nullptr, firstGen_});
       // Room for every slot on the free list, so that Remove never needs memory: a release that
       // ran out of it would lose the slot and miscount what is alive.
       free_.reserve(slots_.size());
@@ -134,6 +154,7 @@ class HandleTable {
 
   HandleKind kind_;
   uint32_t capacity_;
+  uint32_t firstGen_;  // of every new slot
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;  // slots to reuse, oldest first, from freeHead_ on
   size_t freeHead_ = 0;

@@ -1,31 +1,68 @@
-// Process-wide bookkeeping of the layer: the installed driver, and the modules (user, gdi, kernel)
-// that hold objects behind handles, so a test can reset them all and count what is still alive.
+// The layer's state, in one object: the installed driver and the state of each part that holds
+// objects behind handles (windows with their controls' state, DCs and drawing objects, icons,
+// files). quill::ResetLayer destroys it all in one fixed order; quill::CountLiveObjects asks each
+// part what it still holds.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
 
 #include "quill/driver.h"
 #include "quill/layer.h"
 
 namespace quill {
 
-// The order in which the modules are torn down by ResetLayer, whatever order they were first used
-// in: windows first (each takes its control's state with it, and may name any object), then DCs
-// and drawing objects, then icons (whose images are drawing objects' pixels), then files.
+// The parts in the order a reset destroys them, whatever order they were first used in: windows
+// first (each takes its control's state with it, and may name any object), then DCs and drawing
+// objects, then icons (whose images are drawing objects' pixels), then files. The layer's start-up
+// makes them in the reverse order, each before the parts that use it.
 enum class LayerOrder { Windows, Gdi, Icons, Files };
+inline constexpr size_t kLayerParts = 4;
 
-struct LayerModule {
-  const char* name;
-  LayerOrder order;
-  void (*reset)();                   // destroys everything the module holds
-  void (*count)(LiveObjects& into);  // adds the module's live objects
+// The state one part keeps in the context. A part's state derives from this and names its place:
+// `static constexpr LayerOrder kOrder = ...;`.
+class LayerPart {
+ public:
+  virtual ~LayerPart() = default;
+  virtual void CountLive(LiveObjects& into) const = 0;
 };
 
-// Called by a module when its state is first created. Registering twice is harmless.
-void RegisterModule(const LayerModule* module);
+class LayerContext {
+ public:
+  LayerContext() = default;
+  LayerContext(const LayerContext&) = delete;
+  LayerContext& operator=(const LayerContext&) = delete;
+  ~LayerContext() { Reset(); }
 
-// The driver half of SetDriver (platform/startup), which also connects the layer's parts.
-void InstallDriver(std::unique_ptr<Driver> driver);
+  // The part's state, made on first use (a test of files alone never makes the window part).
+  template <class T>
+  T& Get() {
+    std::unique_ptr<LayerPart>& slot = parts_[static_cast<size_t>(T::kOrder)];
+    if (!slot) slot = std::make_unique<T>();
+    return static_cast<T&>(*slot);
+  }
+
+  Driver* CurrentDriver() const { return driver_.get(); }
+  void InstallDriver(std::unique_ptr<Driver> driver) { driver_ = std::move(driver); }
+
+  // Destroys every part in LayerOrder, then the driver, which goes after everything that may still
+  // tell it about a window.
+  void Reset();
+  LiveObjects CountLive() const;
+
+ private:
+  std::array<std::unique_ptr<LayerPart>, kLayerParts> parts_{};
+  std::unique_ptr<Driver> driver_;
+};
+
+// The process's one context, made on first use. At exit it is destroyed in ResetLayer's order.
+inline LayerContext& Layer() {
+  static LayerContext context;
+  return context;
+}
 
 // The installed driver; nullptr before SetDriver.
-Driver* CurrentDriver();
+inline Driver* CurrentDriver() { return Layer().CurrentDriver(); }
 
 }  // namespace quill

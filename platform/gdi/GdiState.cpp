@@ -1,43 +1,17 @@
 #include "gdi/GdiState.h"
 
 #include "core/Diagnostics.h"
-#include "core/Layer.h"
 #include "core/SysColors.h"
 #include "gdi/WindowSide.h"
 #include "win/user.h"
 
 namespace quill::gdi {
 
-namespace {
-
-void ResetGdi();
-void CountGdi(LiveObjects& into);
-const LayerModule kGdiModule{"gdi", LayerOrder::Gdi, &ResetGdi, &CountGdi};
-
-std::unique_ptr<GdiState>& Slot() {
-  static std::unique_ptr<GdiState> state;
-  return state;
-}
-
-void ResetGdi() { Slot().reset(); }
-
-void CountGdi(LiveObjects& into) {
-  if (!Slot()) return;
-  into.dcs += Slot()->dcs.Live();
-  Slot()->objects.ForEach([&](uintptr_t, const GdiObject& o) {
+void GdiState::CountLive(LiveObjects& into) const {
+  into.dcs += dcs.Live();
+  objects.ForEach([&](uintptr_t, const GdiObject& o) {
     if (!o.stock) ++into.gdiObjects;
   });
-}
-
-}  // namespace
-
-GdiState& G() {
-  auto& s = Slot();
-  if (!s) {
-    s = std::make_unique<GdiState>();
-    RegisterModule(&kGdiModule);
-  }
-  return *s;
 }
 
 GdiObject* Obj(HGDIOBJ h) { return G().objects.Get(reinterpret_cast<uintptr_t>(h)); }

@@ -8,6 +8,7 @@
 
 #include "core/Handles.h"
 #include "core/Image.h"
+#include "core/Layer.h"
 #include "core/RectSet.h"
 #include "core/Surface.h"
 #include "gdi/Canvas.h"
@@ -66,7 +67,10 @@ struct Target {
   Surface* surface = nullptr;  // the top-level's surface, to mark dirty; null for bitmaps
 };
 
-struct GdiState {
+struct GdiState : LayerPart {
+  static constexpr LayerOrder kOrder = LayerOrder::Gdi;
+  void CountLive(LiveObjects& into) const override;
+
   HandleTable<GdiObject> objects{HandleKind::GdiObject};
   HandleTable<Dc> dcs{HandleKind::Dc};
   HGDIOBJ stock[18] = {};
@@ -74,7 +78,7 @@ struct GdiState {
   HGDIOBJ defaultBitmap = nullptr;  // the 1 x 1 bitmap a new memory DC holds
 };
 
-GdiState& G();
+inline GdiState& G() { return Layer().Get<GdiState>(); }
 GdiObject* Obj(HGDIOBJ h);
 GdiObject* Obj(HGDIOBJ h, ObjKind kind);
 Dc* DcOf(HDC h);

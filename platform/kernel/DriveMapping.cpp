@@ -10,22 +10,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "kernel/KernelModule.h"
+#include "kernel/KernelState.h"
 #include "kernel/UniqueFd.h"
 #include "kernel/UserDesktop.h"
 
 namespace quill::kernel {
 
 namespace {
-
-struct HeldDrive {
-  std::string rootPath;
-  UniqueFd root;
-  bool desktopJunction = false;
-  UniqueFd desktop;
-};
-
-std::optional<HeldDrive> g_drive;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -113,7 +104,8 @@ std::string ProfileDesktopLocation() {
 }
 
 DriveFolders Drive() {
-  if (!g_drive) {
+  std::optional<HeldDrive>& held = K().drive;
+  if (!held) {
     std::string location = WithoutTrailingSlashes(DriveRootLocation());
     if (location.empty()) return DriveFolders();
     const bool hermetic = !Environment("QUILLMARK_DRIVE_C").empty();
@@ -132,14 +124,13 @@ DriveFolders Drive() {
       drive.desktopJunction = true;
       if (MakeFolders(desktop)) drive.desktop = OpenFolder(desktop);
     }
-    RegisterKernelModule();
-    g_drive = std::move(drive);
+    held = std::move(drive);
   }
-  return DriveFolders{g_drive->root.Get(), g_drive->desktopJunction, g_drive->desktop.Get()};
+  return DriveFolders{held->root.Get(), held->desktopJunction, held->desktop.Get()};
 }
 
-std::string DriveRoot() { return Drive().root >= 0 ? g_drive->rootPath : std::string(); }
+std::string DriveRoot() { return Drive().root >= 0 ? K().drive->rootPath : std::string(); }
 
-void ResetDriveMapping() { g_drive.reset(); }
+void ResetDriveMapping() { K().drive.reset(); }
 
 }  // namespace quill::kernel

@@ -7,8 +7,9 @@
 // desktop", and that is where the user looks. A drive named by QUILLMARK_DRIVE_C keeps everything,
 // its Desktop included, inside its folder, so tests and scripted runs touch nothing else.
 //
-// The folders are opened at first use and held open from then on: every open walks down from these
-// descriptors, so a folder renamed or swapped for a link under its path afterwards changes nothing.
+// The folders are opened at first use and held open until quill::ResetLayer (in the kernel's
+// state, KernelState.h): every open walks down from these descriptors, so a folder renamed or
+// swapped for a link under its path afterwards changes nothing.
 // A drive folder missing at first use is made with the skeleton Users/Administrator/Desktop, and
 // appears with the skeleton already inside, so two programs making the drive at once both find it
 // whole. A folder that already exists is used as it is, nothing added.

@@ -22,7 +22,7 @@
 #include "kernel/DrivePath.h"
 #include "kernel/DriveWalk.h"
 #include "kernel/FileSharing.h"
-#include "kernel/FileTable.h"
+#include "kernel/KernelState.h"
 #include "kernel/HostError.h"
 #include "kernel/StagedFile.h"
 #include "windows.h"

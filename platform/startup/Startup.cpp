@@ -1,16 +1,25 @@
 // The layer's start-up: the one place that knows all of its parts, so that no part has to reach
-// up to a part above it. Installing the driver also tells the window manager how the standard
-// controls' classes are registered.
+// up to a part above it. It makes the parts' state in the context, each before the parts that use
+// it, installs the driver, and tells the window manager how the standard controls' classes are
+// registered.
 #include "controls/StandardClasses.h"
 #include "core/Layer.h"
+#include "gdi/GdiState.h"
+#include "kernel/KernelState.h"
 #include "quill/layer.h"
+#include "user/Icons.h"
 #include "user/UserState.h"
 
 namespace quill {
 
 void SetDriver(std::unique_ptr<Driver> driver) {
+  LayerContext& layer = Layer();
+  layer.Get<kernel::KernelState>();
+  layer.Get<user::IconTable>();
+  layer.Get<gdi::GdiState>();
+  layer.Get<user::UserState>();
   user::SetStandardClasses(&controls::EnsureStandardClasses);
-  InstallDriver(std::move(driver));
+  layer.InstallDriver(std::move(driver));
 }
 
 }  // namespace quill

@@ -22,27 +22,7 @@ namespace quill::user {
 
 namespace {
 
-void ResetIcons();
-void CountIcons(LiveObjects& into);
-const LayerModule kIconModule{"icons", LayerOrder::Icons, &ResetIcons, &CountIcons};
-
-std::unique_ptr<HandleTable<Icon>>& Slot() {
-  static std::unique_ptr<HandleTable<Icon>> table;
-  return table;
-}
-
-void ResetIcons() { Slot().reset(); }
-void CountIcons(LiveObjects& into) {
-  if (Slot()) into.icons += Slot()->Live();
-}
-
-HandleTable<Icon>& Icons() {
-  if (!Slot()) {
-    Slot() = std::make_unique<HandleTable<Icon>>(HandleKind::Icon);
-    RegisterModule(&kIconModule);
-  }
-  return *Slot();
-}
+HandleTable<Icon>& Icons() { return Layer().Get<IconTable>().table; }
 
 bool DecodePng(const uint8_t* bytes, size_t size, Icon* out) {
   png_image image;
@@ -65,8 +45,7 @@ bool DecodePng(const uint8_t* bytes, size_t size, Icon* out) {
 }  // namespace
 
 const Icon* IconOf(HICON icon) {
-  if (!Slot()) return nullptr;
-  return Slot()->Get(reinterpret_cast<uintptr_t>(icon));
+  return Icons().Get(reinterpret_cast<uintptr_t>(icon));
 }
 
 std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh) {
@@ -167,7 +146,7 @@ HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL isIcon, DWOR
 
 BOOL WINAPI DestroyIcon(HICON icon) {
   if (!ReportUnlessIcon(icon)) return FALSE;
-  return Slot()->Remove(reinterpret_cast<uintptr_t>(icon)) ? TRUE : FALSE;
+  return Icons().Remove(reinterpret_cast<uintptr_t>(icon)) ? TRUE : FALSE;
 }
 
 BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH flickerFree,

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Handles.h"
 #include "core/Image.h"
+#include "core/Layer.h"
 #include "quill/driver.h"
 #include "win/base.h"
 
@@ -18,6 +20,14 @@ struct Icon : PixelBuffer {
   int sourceWidth = 0;
   int sourceHeight = 0;
   std::vector<uint32_t> sourcePixels;
+};
+
+// The icons are a part of the layer's context of their own: a reset takes them after the drawing
+// objects.
+struct IconTable : LayerPart {
+  static constexpr LayerOrder kOrder = LayerOrder::Icons;
+  void CountLive(LiveObjects& into) const override { into.icons += table.Live(); }
+  HandleTable<Icon> table{HandleKind::Icon};
 };
 
 const Icon* IconOf(HICON icon);  // nullptr for a stale or null handle

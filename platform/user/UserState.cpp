@@ -3,29 +3,12 @@
 #include <algorithm>
 
 #include "core/Diagnostics.h"
-#include "core/Layer.h"
 #include "kernel/CodePage.h"
 #include "user/Icons.h"
 
 namespace quill::user {
 
 namespace {
-
-void ResetUser();
-void CountUser(LiveObjects& into);
-const LayerModule kUserModule{"user", LayerOrder::Windows, &ResetUser, &CountUser};
-
-std::unique_ptr<UserState>& Slot() {
-  static std::unique_ptr<UserState> state;
-  return state;
-}
-
-// A reset sends no messages: the procedures of the windows may belong to a test that has ended.
-void ResetUser() { Slot().reset(); }
-
-void CountUser(LiveObjects& into) {
-  if (Slot()) into.windows += Slot()->windows.Live();
-}
 
 SIZE DisplaySize() {
   Drv();  // the display's size is known once it is open
@@ -41,15 +24,6 @@ SIZE DisplaySize() {
 }();
 
 }  // namespace
-
-UserState& U() {
-  auto& s = Slot();
-  if (!s) {
-    s = std::make_unique<UserState>();
-    RegisterModule(&kUserModule);
-  }
-  return *s;
-}
 
 Window* Win(HWND hwnd) { return U().windows.Get(reinterpret_cast<uintptr_t>(hwnd)); }
 

@@ -1,6 +1,7 @@
 // The USER module's state: window classes, windows behind checked handles, the thread's message
 // queue, timers, input state, focus and activation. The layer serves one user-interface thread at
-// a time, so this state is one instance; a test harness hands the thread over with a mutex.
+// a time, so this state is one part of the layer's one context; a test harness hands the thread
+// over with a mutex.
 //
 // Rule for everyone here: a Window* is never kept across a call that sends a message, because the
 // window procedure may destroy that window. Look the handle up again afterwards.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/Handles.h"
+#include "core/Layer.h"
 #include "core/RectSet.h"
 #include "core/Surface.h"
 #include "gdi/WindowSide.h"
@@ -94,7 +96,12 @@ struct LastPress {
   POINT pt{0, 0};
 };
 
-struct UserState {
+// A reset destroys it without sending a message: the procedures of the windows may belong to a
+// test that has ended.
+struct UserState : LayerPart {
+  static constexpr LayerOrder kOrder = LayerOrder::Windows;
+  void CountLive(LiveObjects& into) const override { into.windows += windows.Live(); }
+
   HandleTable<Window> windows{HandleKind::Window};
   std::map<std::string, std::shared_ptr<WindowClass>> classes;  // key: lower-case name
   ATOM nextAtom = 0xC000;
@@ -133,7 +140,7 @@ struct UserState {
   RECT screen{0, 0, 1024, 768};
 };
 
-UserState& U();
+inline UserState& U() { return Layer().Get<UserState>(); }
 Window* Win(HWND hwnd);  // nullptr for a stale, foreign or null handle
 // The same lookup for a handle a program passed to a call that acts on a window: a handle that
 // names no live window is also reported as misuse. Null is not reported (many calls take it to

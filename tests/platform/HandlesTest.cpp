@@ -104,6 +104,25 @@ void ExpectStaysDead(const Recycled& r) {
   r.end(live);
 }
 
+// A 1 x 1 PNG keeps icon decoding cheap; empty when it cannot be made.
+std::vector<uint8_t> OnePixelPng() {
+  uint32_t pixel = 0xFF00FF00u;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> png(256);
+  png_alloc_size_t size = png.size();
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, &pixel, 0, nullptr)) return {};
+  png.resize(size);
+  return png;
+}
+
+HICON IconFromPng(const std::vector<uint8_t>& png) {
+  return CreateIconFromResourceEx(const_cast<uint8_t*>(png.data()), static_cast<DWORD>(png.size()), TRUE, 0x30000,
+                                  1, 1, 0);
+}
+
 TEST_F(Handles, AStaleHandleNeverNamesALiveObjectAgain) {
   HWND top = TopLevel(WS_POPUP | WS_VISIBLE, 0, 0, 40, 40);
   WNDCLASSA wc{};
@@ -114,15 +133,8 @@ TEST_F(Handles, AStaleHandleNeverNamesALiveObjectAgain) {
   HDC screen = GetDC(top);
   RECT r{0, 0, 4, 4};
 
-  // A 1 x 1 PNG keeps the icon decoding cheap.
-  uint32_t pixel = 0xFF00FF00u;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = image.height = 1;
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> png(256);
-  png_alloc_size_t size = png.size();
-  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, &pixel, 0, nullptr));
+  const std::vector<uint8_t> png = OnePixelPng();
+  ASSERT_FALSE(png.empty());
 
   quill::testing::TempDrive drive;
 
@@ -161,10 +173,7 @@ TEST_F(Handles, AStaleHandleNeverNamesALiveObjectAgain) {
                 FillRect(screen, &r, static_cast<HBRUSH>(o)) != 0 || DeleteObject(o);
        }},
       {"icon",
-       [&] {
-         return reinterpret_cast<uintptr_t>(
-             CreateIconFromResourceEx(png.data(), static_cast<DWORD>(size), TRUE, 0x30000, 1, 1, 0));
-       },
+       [&] { return reinterpret_cast<uintptr_t>(IconFromPng(png)); },
        [](uintptr_t h) { DestroyIcon(reinterpret_cast<HICON>(h)); },
        [&](uintptr_t h) {
          HICON icon = reinterpret_cast<HICON>(h);
@@ -189,6 +198,62 @@ TEST_F(Handles, AStaleHandleNeverNamesALiveObjectAgain) {
 
   ReleaseDC(top, screen);
   DeleteObject(brush);
+}
+
+// Handles kept from before quill::ResetLayer (one test's objects, the next test's) name nothing
+// after it, although the new objects are made the same way in the same order: the tables made
+// after a reset start their generations past the old ones.
+TEST_F(Handles, AHandleKeptAcrossAResetStaysDead) {
+  quill::testing::TempDrive drive;
+  const std::vector<uint8_t> png = OnePixelPng();
+  ASSERT_FALSE(png.empty());
+  struct Kept {
+    const char* kind;
+    std::function<uintptr_t()> make;
+    std::function<bool(uintptr_t)> works;  // a call that acts on the handle
+  };
+  const Kept kinds[] = {
+      {"window", [&] { return reinterpret_cast<uintptr_t>(TopLevel(WS_POPUP, 0, 0, 8, 8)); },
+       [](uintptr_t h) { return IsWindow(reinterpret_cast<HWND>(h)) || SetWindowTextA(reinterpret_cast<HWND>(h), "x"); }},
+      {"device context", [] { return reinterpret_cast<uintptr_t>(CreateCompatibleDC(nullptr)); },
+       [](uintptr_t h) { return SetTextColor(reinterpret_cast<HDC>(h), 0) != CLR_INVALID; }},
+      {"GDI object", [] { return reinterpret_cast<uintptr_t>(CreateSolidBrush(RGB(4, 5, 6))); },
+       [](uintptr_t h) { return GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0; }},
+      {"icon", [&] { return reinterpret_cast<uintptr_t>(IconFromPng(png)); },
+       [&](uintptr_t h) {
+         HDC dc = CreateCompatibleDC(nullptr);
+         const bool drawn = DrawIconEx(dc, 0, 0, reinterpret_cast<HICON>(h), 0, 0, 0, nullptr, DI_NORMAL);
+         DeleteDC(dc);
+         return drawn;
+       }},
+      {"file",
+       [] {
+         HANDLE f = CreateFileA("C:\\kept.bin", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+         return f == INVALID_HANDLE_VALUE ? uintptr_t{0} : reinterpret_cast<uintptr_t>(f);
+       },
+       [](uintptr_t h) {
+         DWORD written = 0;
+         return WriteFile(reinterpret_cast<HANDLE>(h), "x", 1, &written, nullptr) != 0;
+       }},
+  };
+  std::vector<uintptr_t> before;
+  for (const Kept& k : kinds) before.push_back(k.make());
+
+  ResetLayer();
+  SetUp();
+
+  std::vector<uintptr_t> after;
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(kinds[i].kind);
+    ASSERT_NE(before[i], 0u);
+    const uintptr_t now = kinds[i].make();
+    after.push_back(now);
+    ASSERT_NE(now, 0u);
+    EXPECT_NE(now, before[i]);
+    EXPECT_TRUE(kinds[i].works(now));
+    EXPECT_FALSE(kinds[i].works(before[i])) << "a handle from before the reset names a new object";
+  }
+  CloseHandle(reinterpret_cast<HANDLE>(after.back()));  // the drive wants no file left open
 }
 
 // The table itself: a full table refuses a new object instead of letting the index grow into the
