@@ -7,6 +7,7 @@
 #include "controls/ButtonGroup.h"
 #include "controls/ButtonPaint.h"
 #include "controls/ButtonState.h"
+#include "user/Tracked.h"
 #include "win/controls.h"
 #include "win/user.h"
 
@@ -24,10 +25,15 @@ void Repaint(HWND hwnd) {
   UpdateWindow(hwnd);
 }
 
-void SetPushed(HWND hwnd, ButtonState& state, bool pushed) {
-  if (state.pushed == pushed) return;
-  state.pushed = pushed;
-  Repaint(hwnd);
+// The button as its handlers see it: every handler may send (a repaint, a notification, a focus
+// change), and the handler of that may destroy the button, so they check it after each call out.
+using Self = user::Tracked<ButtonState>;
+
+void SetPushed(const Self& self, bool pushed) {
+  ButtonState* s = self.get();
+  if (!s || s->pushed == pushed) return;
+  s->pushed = pushed;
+  Repaint(self.hwnd());
 }
 
 bool InClient(HWND hwnd, LPARAM lParam) {
@@ -38,12 +44,12 @@ bool InClient(HWND hwnd, LPARAM lParam) {
 }
 
 // Ends a mouse or Space press without a click (focus lost, disabled, capture taken away).
-void CancelPress(HWND hwnd, ButtonState& state) {
-  const bool hadCapture = state.tracking;
-  state.tracking = false;
-  state.spaceDown = false;
-  if (hadCapture && GetCapture() == hwnd) ReleaseCapture();
-  if (ButtonState* live = FindButtonState(hwnd)) SetPushed(hwnd, *live, false);
+void CancelPress(const Self& self) {
+  const bool hadCapture = self->tracking;
+  self->tracking = false;
+  self->spaceDown = false;
+  if (hadCapture && GetCapture() == self.hwnd()) ReleaseCapture();
+  SetPushed(self, false);
 }
 
 // [clicks] ----------------------------------------------------------------------------------------
@@ -56,95 +62,97 @@ void NotifyParent(HWND hwnd, WORD code) {
 
 // One activation: an automatic radio button checks itself and clears the rest of its group first,
 // so the parent sees the new state when BN_CLICKED arrives. Already checked still reports.
-void Click(HWND hwnd) {
-  if (!IsWindowEnabled(hwnd)) return;
+void Click(const Self& self) {
+  const HWND hwnd = self.hwnd();
+  if (!self || !IsWindowEnabled(hwnd)) return;
   if (IsRadio(hwnd)) {
     UncheckGroupSiblings(hwnd);
-    if (!IsWindow(hwnd)) return;
+    if (!self) return;
     SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
-    if (!IsWindow(hwnd)) return;
+    if (!self) return;
   }
   NotifyParent(hwnd, BN_CLICKED);
 }
 
 // [mouse] -----------------------------------------------------------------------------------------
 
-LRESULT OnButtonDown(HWND hwnd, ButtonState& state) {
+LRESULT OnButtonDown(const Self& self) {
+  const HWND hwnd = self.hwnd();
   if (!IsWindowEnabled(hwnd)) return 0;
   // A click hides the focus rectangle until a key is used; the flag tells WM_SETFOCUS that this
   // focus comes from the mouse even where the key state has not caught up.
-  state.keyboardCues = false;
-  user::Tracked<ButtonState> tracked(hwnd);
+  self->keyboardCues = false;
   if (GetFocus() != hwnd) {
-    state.mouseFocusing = true;
+    self->mouseFocusing = true;
     SetFocus(hwnd);
-    if (!tracked) return 0;  // destroyed while the focus moved
-    tracked->mouseFocusing = false;
+    if (!self) return 0;  // destroyed while the focus moved
+    self->mouseFocusing = false;
   }
-  ButtonState* live = tracked.get();
-  if (!live) return 0;
   SetCapture(hwnd);
-  live->tracking = true;
-  live->spaceDown = false;
-  SetPushed(hwnd, *live, true);
+  if (!self) return 0;  // destroyed by the window that lost the capture
+  self->tracking = true;
+  self->spaceDown = false;
+  SetPushed(self, true);
   return 0;
 }
 
-LRESULT OnMouseMove(HWND hwnd, ButtonState& state, LPARAM lParam) {
+LRESULT OnMouseMove(const Self& self, LPARAM lParam) {
   // Leaving the button while holding the button shows it raised; coming back presses it again.
-  if (state.tracking) SetPushed(hwnd, state, InClient(hwnd, lParam));
+  if (self->tracking) SetPushed(self, InClient(self.hwnd(), lParam));
   return 0;
 }
 
-LRESULT OnButtonUp(HWND hwnd, ButtonState& state, LPARAM lParam) {
-  if (!state.tracking) return 0;
+LRESULT OnButtonUp(const Self& self, LPARAM lParam) {
+  const HWND hwnd = self.hwnd();
+  if (!self->tracking) return 0;
   const bool over = InClient(hwnd, lParam);
-  state.tracking = false;
-  SetPushed(hwnd, state, false);
+  self->tracking = false;
+  SetPushed(self, false);
   if (GetCapture() == hwnd) ReleaseCapture();
-  if (over && FindButtonState(hwnd)) Click(hwnd);
+  if (over) Click(self);
   return 0;
 }
 
 // [keyboard and focus] ----------------------------------------------------------------------------
 
-LRESULT OnKeyDown(HWND hwnd, ButtonState& state, WPARAM key) {
-  if (!state.keyboardCues) {
-    state.keyboardCues = true;
-    if (state.focused) Repaint(hwnd);
+LRESULT OnKeyDown(const Self& self, WPARAM key) {
+  const HWND hwnd = self.hwnd();
+  if (!self->keyboardCues) {
+    self->keyboardCues = true;
+    if (self->focused) Repaint(hwnd);
   }
-  ButtonState* live = FindButtonState(hwnd);
-  if (live && key == VK_SPACE && !live->tracking && !live->spaceDown && IsWindowEnabled(hwnd)) {
-    live->spaceDown = true;
-    SetPushed(hwnd, *live, true);
+  if (!self) return 0;
+  if (key == VK_SPACE && !self->tracking && !self->spaceDown && IsWindowEnabled(hwnd)) {
+    self->spaceDown = true;
+    SetPushed(self, true);
   }
   return 0;
 }
 
-LRESULT OnKeyUp(HWND hwnd, ButtonState& state, WPARAM key) {
-  if (key != VK_SPACE || !state.spaceDown) return 0;
-  state.spaceDown = false;
-  SetPushed(hwnd, state, false);
-  if (FindButtonState(hwnd)) Click(hwnd);
+LRESULT OnKeyUp(const Self& self, WPARAM key) {
+  if (key != VK_SPACE || !self->spaceDown) return 0;
+  self->spaceDown = false;
+  SetPushed(self, false);
+  Click(self);
   return 0;
 }
 
-LRESULT OnSetFocus(HWND hwnd, ButtonState& state) {
-  const bool byMouse = state.mouseFocusing || GetKeyState(VK_LBUTTON) < 0;
-  state.focused = true;
-  state.keyboardCues = !byMouse;
+LRESULT OnSetFocus(const Self& self) {
+  const HWND hwnd = self.hwnd();
+  const bool byMouse = self->mouseFocusing || GetKeyState(VK_LBUTTON) < 0;
+  self->focused = true;
+  self->keyboardCues = !byMouse;
   Repaint(hwnd);
   // The platform's rule: an automatic radio button that gets the focus other than by a click checks
   // itself and reports a click, from inside this message.
-  ButtonState* live = FindButtonState(hwnd);
-  if (live && IsRadio(hwnd) && !live->checked && !byMouse) Click(hwnd);
+  if (self && IsRadio(hwnd) && !self->checked && !byMouse) Click(self);
   return 0;
 }
 
-LRESULT OnKillFocus(HWND hwnd, ButtonState& state) {
-  state.focused = false;
-  if (state.tracking || state.spaceDown) CancelPress(hwnd, state);
-  if (FindButtonState(hwnd)) Repaint(hwnd);
+LRESULT OnKillFocus(const Self& self) {
+  self->focused = false;
+  if (self->tracking || self->spaceDown) CancelPress(self);
+  if (self) Repaint(self.hwnd());
   return 0;
 }
 
@@ -152,9 +160,10 @@ LRESULT OnKillFocus(HWND hwnd, ButtonState& state) {
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) AddButtonState(hwnd);
-  ButtonState* state = FindButtonState(hwnd);
+  const Self self(hwnd);
+  ButtonState* state = self.get();
   if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
-  ButtonState& s = *state;
+  ButtonState& s = *state;  // for the messages that touch it before any call out
 
   switch (message) {
     case WM_NCDESTROY:
@@ -181,7 +190,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
-      if (FindButtonState(hwnd)) Repaint(hwnd);
+      if (self) Repaint(hwnd);
       return result;
     }
     case WM_SETFONT:
@@ -191,29 +200,29 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s.font);
     case WM_ENABLE:
-      if (!wParam && (s.tracking || s.spaceDown)) CancelPress(hwnd, s);
-      if (FindButtonState(hwnd)) Repaint(hwnd);
+      if (!wParam && (s.tracking || s.spaceDown)) CancelPress(self);
+      if (self) Repaint(hwnd);
       return 0;
 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      return OnButtonDown(hwnd, s);
+      return OnButtonDown(self);
     case WM_MOUSEMOVE:
-      return OnMouseMove(hwnd, s, lParam);
+      return OnMouseMove(self, lParam);
     case WM_LBUTTONUP:
-      return OnButtonUp(hwnd, s, lParam);
+      return OnButtonUp(self, lParam);
     case WM_CAPTURECHANGED:
-      if (s.tracking && reinterpret_cast<HWND>(lParam) != hwnd) CancelPress(hwnd, s);
+      if (s.tracking && reinterpret_cast<HWND>(lParam) != hwnd) CancelPress(self);
       return 0;
 
     case WM_KEYDOWN:
-      return OnKeyDown(hwnd, s, wParam);
+      return OnKeyDown(self, wParam);
     case WM_KEYUP:
-      return OnKeyUp(hwnd, s, wParam);
+      return OnKeyUp(self, wParam);
     case WM_SETFOCUS:
-      return OnSetFocus(hwnd, s);
+      return OnSetFocus(self);
     case WM_KILLFOCUS:
-      return OnKillFocus(hwnd, s);
+      return OnKillFocus(self);
 
     case BM_GETCHECK:
       return IsRadio(hwnd) && s.checked ? BST_CHECKED : BST_UNCHECKED;
@@ -227,7 +236,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return (IsRadio(hwnd) && s.checked ? BST_CHECKED : 0) | (s.pushed ? BST_PUSHED : 0) |
              (s.focused ? BST_FOCUS : 0);
     case BM_SETSTATE:
-      SetPushed(hwnd, s, wParam != 0);
+      SetPushed(self, wParam != 0);
       return 0;
     case BM_CLICK:
       // As the platform documents it: the button receives a press and a release over itself.

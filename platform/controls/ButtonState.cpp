@@ -4,7 +4,7 @@
 
 namespace quill::controls {
 
-ButtonState* FindButtonState(HWND hwnd) { return user::Tracked<ButtonState>(hwnd).get(); }
+ButtonState* FindButtonState(HWND hwnd) { return dynamic_cast<ButtonState*>(user::FindControlState(hwnd)); }
 
 ButtonState* AddButtonState(HWND hwnd) {
   if (ButtonState* existing = FindButtonState(hwnd)) return existing;

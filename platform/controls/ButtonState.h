@@ -20,7 +20,7 @@ struct ButtonState : user::ControlState {
 };
 
 // The state of a live BUTTON window, or nullptr (not a button, or already destroyed). Code that
-// sent a message looks again with this before touching the state.
+// sends a message and touches the state afterwards keeps a user::Tracked<ButtonState> instead.
 ButtonState* FindButtonState(HWND hwnd);
 // Creates the record when the window is being created; returns the existing one if any.
 ButtonState* AddButtonState(HWND hwnd);

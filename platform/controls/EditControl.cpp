@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "controls/EditWindow.h"
+#include "user/Tracked.h"
 #include "win/controls.h"
 
 namespace quill::controls {
@@ -10,10 +11,11 @@ namespace quill::controls {
 namespace {
 
 // The control's state is kept on its window (the program keeps its own pointer in GWLP_USERDATA
-// and subclasses the window). Each call holds a shared reference, so a control destroyed by a
-// notification handler in the middle of a message stays valid memory until that message returns.
+// and subclasses the window). Its code runs on that state, so each call holds it: a control
+// destroyed by a notification handler in the middle of a message stays valid memory until that
+// message returns.
 LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<EditWindow> edit = std::dynamic_pointer_cast<EditWindow>(user::HoldControlState(hwnd));
+  std::shared_ptr<EditWindow> edit = user::Tracked<EditWindow>(hwnd).Hold();
   if (!edit) {
     if (message != WM_NCCREATE && message != WM_CREATE) return DefWindowProcA(hwnd, message, wParam, lParam);
     edit = std::make_shared<EditWindow>(hwnd);

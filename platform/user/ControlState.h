@@ -16,24 +16,9 @@ struct ControlState {
 // The state a control put on its window; nullptr when the handle names no live window or the
 // window carries none.
 ControlState* FindControlState(HWND hwnd);
-// The same, shared: a control that calls out holds it so that its state outlives a handler that
-// destroys the window in the middle of the message.
+// The same, shared (Tracked<T>::Hold).
 std::shared_ptr<ControlState> HoldControlState(HWND hwnd);
 // Puts (or, with null, drops) the window's state. False when the handle names no live window.
 bool SetControlState(HWND hwnd, std::shared_ptr<ControlState> state);
-
-// A reference to a window's control state that looks again on every use, for code that sends a
-// message (and so may see the window destroyed by the handler) and touches the state afterwards.
-template <class T>
-class Tracked {
- public:
-  explicit Tracked(HWND hwnd) : hwnd_(hwnd) {}
-  T* get() const { return dynamic_cast<T*>(FindControlState(hwnd_)); }
-  explicit operator bool() const { return get() != nullptr; }
-  T* operator->() const { return get(); }
-
- private:
-  HWND hwnd_;
-};
 
 }  // namespace quill::user

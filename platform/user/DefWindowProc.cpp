@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi/GdiState.h"
+#include "user/Tracked.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -101,11 +102,12 @@ LRESULT OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
 // the pointer shows its class cursor over its client area (none: the shape stays as it is) and
 // the arrow over its frame. A parent asked on behalf of a child leaves the choice to the child.
 LRESULT OnSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-  Window* w = Win(hwnd);
+  const Tracked<Window> self(hwnd);
+  Window* w = self.get();
   if (!w) return FALSE;
   if (HWND parent = w->parent) {
     if (SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-    if (!(w = Win(hwnd))) return FALSE;
+    if (!(w = self.get())) return FALSE;
   }
   if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
   if (static_cast<short>(LOWORD(lParam)) == HTCLIENT) {
@@ -127,7 +129,8 @@ LRESULT OnCtlColor(UINT msg, HDC hdc) {
 }  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = Win(hwnd);
+  const Tracked<Window> self(hwnd);
+  Window* w = self.get();
   if (!w) return 0;
   switch (msg) {
     case WM_NCCREATE: {
@@ -202,7 +205,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!wp) return 0;
       if (!(wp->flags & SWP_NOMOVE))
         SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
-      if (!(wp->flags & SWP_NOSIZE) && (w = Win(hwnd)))
+      if (!(wp->flags & SWP_NOSIZE) && (w = self.get()))
         SendMessageA(hwnd, WM_SIZE, w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
                      MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
       return 0;

@@ -6,6 +6,7 @@
 // WM_ACTIVATE(WA_INACTIVE), WM_ACTIVATEAPP(FALSE), then WM_KILLFOCUS to the focus window.
 #include <algorithm>
 
+#include "user/Tracked.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -33,7 +34,8 @@ void BringToTop(HWND hwnd) {
 namespace quill::user {
 
 void ActivateTopLevel(HWND hwnd, int how) {
-  Window* w = Win(hwnd);
+  const Tracked<Window> self(hwnd);
+  Window* w = self.get();
   if (!w || !IsTopLevel(w)) return;
   UserState& u = U();
   if (u.active == hwnd && u.appActive) return;
@@ -42,11 +44,11 @@ void ActivateTopLevel(HWND hwnd, int how) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, old), reinterpret_cast<LPARAM>(hwnd));
   }
-  if (!Win(hwnd)) return;
+  if (!self) return;
   if (!u.appActive) {
     u.appActive = true;
     for (HWND t : std::vector<HWND>(u.topLevels)) SendMessageA(t, WM_ACTIVATEAPP, TRUE, 0);
-    if (!Win(hwnd)) return;
+    if (!self) return;
   }
   u.active = hwnd;
   BringToTop(hwnd);
@@ -127,16 +129,17 @@ HWND WINAPI SetFocus(HWND hwnd) {
     return old;
   }
   Window* w = WinArg(hwnd);
+  const Tracked<Window> self(hwnd);
   if (!w || IsDisabledChain(w)) return nullptr;
   HWND top = Root(w)->hwnd;
   if (top != u.active || !u.appActive) {
     ActivateTopLevel(top, WA_ACTIVE);
-    if (!Win(hwnd)) return nullptr;
+    if (!self) return nullptr;
   }
   HWND old = u.focus;
   if (old == hwnd) return old;
   if (old && Win(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  if (!Win(hwnd)) return old;
+  if (!self) return old;
   u.focus = hwnd;
   SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(Win(old) ? old : nullptr), 0);
   return old;

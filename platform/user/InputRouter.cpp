@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kernel/CodePage.h"
+#include "user/Tracked.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -204,10 +205,11 @@ void HandleMouseMove(POINT pt) {
   }
   int hit = HTCLIENT;
   HWND target = Win(u.capture) ? u.capture : HitTestPoint(pt, &hit);
-  Window* w = Win(target);
+  const Tracked<Window> targetWindow(target);
+  Window* w = targetWindow.get();
   if (!w) return;
   UpdateCursor(target, hit, WM_MOUSEMOVE);
-  if (!(w = Win(target)) || IsDisabledChain(w)) return;
+  if (!(w = targetWindow.get()) || IsDisabledChain(w)) return;
   if (hit == HTCLIENT)
     Queue(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, pt));
   else
@@ -255,7 +257,8 @@ void HandleButton(const InputEvent& e, bool down) {
   }
   int hit = HTCLIENT;
   HWND target = Win(u.capture) ? u.capture : HitTestPoint(e.screen, &hit);
-  Window* w = Win(target);
+  const Tracked<Window> targetWindow(target);
+  Window* w = targetWindow.get();
   if (!w || IsDisabledChain(w)) {  // a disabled window gets no input
     if (down) u.lastPress = LastPress{};
     return;
@@ -275,7 +278,7 @@ void HandleButton(const InputEvent& e, bool down) {
       if (r != MA_NOACTIVATE && r != MA_NOACTIVATEANDEAT && !noActivate)
         ActivateTopLevel(topHwnd, WA_CLICKACTIVE);
       if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) return;
-      if (!(w = Win(target))) return;
+      if (!(w = targetWindow.get())) return;
     }
   }
   const bool second = down && IsSecondPress(target, b, hit, e.screen);

@@ -8,6 +8,7 @@
 
 #include "core/Diagnostics.h"
 #include "gdi/GdiState.h"
+#include "user/Tracked.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -106,12 +107,13 @@ HWND FindWindowToPaint(HWND filter) {
 namespace {
 
 void EraseNow(HWND hwnd) {
-  Window* w = Win(hwnd);
+  const Tracked<Window> self(hwnd);
+  Window* w = self.get();
   if (!w) return;
   if (w->framePending) {
     w->framePending = false;
     SendMessageA(hwnd, WM_NCPAINT, 1, 0);
-    if (!(w = Win(hwnd))) return;
+    if (!(w = self.get())) return;
   }
   if (w->erasePending) {
     w->erasePending = false;
@@ -124,7 +126,8 @@ void EraseNow(HWND hwnd) {
 
 // Paints hwnd now if it has pending work, then its children bottom to top when included.
 void UpdateNow(HWND hwnd, UINT flags, bool allChildren) {
-  Window* w = Win(hwnd);
+  const Tracked<Window> self(hwnd);
+  Window* w = self.get();
   if (!w || !IsVisibleChain(w) || Root(w)->minimized) return;
   if (NeedsPaintSelf(w)) {
     if (flags & RDW_UPDATENOW)
@@ -132,7 +135,7 @@ void UpdateNow(HWND hwnd, UINT flags, bool allChildren) {
     else
       EraseNow(hwnd);
   }
-  if (!(w = Win(hwnd))) return;
+  if (!(w = self.get())) return;
   if (!allChildren && !ChildrenIncluded(w, flags)) return;
   std::vector<HWND> children(w->children.rbegin(), w->children.rend());
   for (HWND c : children) UpdateNow(c, flags, allChildren);
@@ -209,11 +212,12 @@ BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
 
 HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   Window* w = WinArg(hwnd);
+  const Tracked<Window> self(hwnd);
   if (!w || !ps) return nullptr;
   if (w->framePending) {
     w->framePending = false;
     SendMessageA(hwnd, WM_NCPAINT, 1, 0);
-    if (!(w = Win(hwnd))) return nullptr;
+    if (!(w = self.get())) return nullptr;
   }
   RectSet region = w->update;
   region.Intersect(w->client);

@@ -4,7 +4,8 @@
 // over with a mutex.
 //
 // Rule for everyone here: a Window* is never kept across a call that sends a message, because the
-// window procedure may destroy that window. Look the handle up again afterwards.
+// window procedure may destroy that window. Code that goes on after a send keeps a Tracked<Window>
+// (user/Tracked.h) and looks at it again after each one.
 #pragma once
 
 #include <deque>

@@ -6,6 +6,7 @@
 #include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
 #include "gdi/text/TextEngine.h"
+#include "user/Tracked.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -137,28 +138,30 @@ static HWND CreateWindowExAUnguarded(DWORD exStyle, LPCSTR className, LPCSTR win
 
   CREATESTRUCTA cs{param, instance, menu, parent ? parent : owner, height, width, y, x,
                    static_cast<LONG>(style), windowName, className, exStyle};
+  // Each message below may end the window; it is looked at again after each one.
+  const Tracked<Window> made(hwnd);
   if (!SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-    if (Win(hwnd)) FreeTree(hwnd);
+    if (made) FreeTree(hwnd);
     return nullptr;
   }
-  if (!(w = Win(hwnd))) return nullptr;
+  if (!(w = made.get())) return nullptr;
   RECT r = w->rect;
   SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
-  if (!(w = Win(hwnd))) return nullptr;
+  if (!(w = made.get())) return nullptr;
   w->client = RectOffset(r, -w->rect.left, -w->rect.top);
   if (SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
-  if (!(w = Win(hwnd))) return nullptr;
+  if (!(w = made.get())) return nullptr;
   SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
                MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
-  if (!(w = Win(hwnd))) return nullptr;
+  if (!(w = made.get())) return nullptr;
   SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
-  if (!Win(hwnd)) return nullptr;
+  if (!made) return nullptr;
   if (visible) ShowWindow(hwnd, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
   UpdateDriverTopLevel(hwnd);
-  return Win(hwnd) ? hwnd : nullptr;
+  return made ? hwnd : nullptr;
 }
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
@@ -181,14 +184,15 @@ static BOOL DestroyWindowUnguarded(HWND hwnd) {
   for (HWND t : owned) DestroyWindow(t);
 
   // Hiding first deactivates a top-level and repaints what lay beneath a child.
-  if (Win(hwnd) && (Win(hwnd)->style & WS_VISIBLE))
+  const Tracked<Window> self(hwnd);
+  if (self && (self->style & WS_VISIBLE))
     SetPos(hwnd, nullptr, 0, 0, 0, 0,
            SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (!Win(hwnd)) return TRUE;
+  if (!self) return TRUE;
   WindowLeaving(hwnd, Leaving::Destroyed);
 
   SendDestroyTree(hwnd);
-  bool topLevel = Win(hwnd) && IsTopLevel(Win(hwnd));
+  bool topLevel = self && IsTopLevel(self.get());
   FreeTree(hwnd);
   if (topLevel) UpdateDriverZOrder();
   return TRUE;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kernel/OutOfMemory.h"
+#include "user/Tracked.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -42,12 +43,14 @@ bool Restack(Window* w, HWND insertAfter) {
 namespace quill::user {
 
 BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  Window* w = Win(hwnd);
+  // The messages sent on the way may end the window; it is looked at again after each one.
+  const Tracked<Window> self(hwnd);
+  Window* w = self.get();
   if (!w) return FALSE;
   WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    if (!(w = Win(hwnd))) return FALSE;
+    if (!(w = self.get())) return FALSE;
     flags = wp.flags;
   }
   const RECT oldRect = w->rect;
@@ -75,7 +78,7 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
   if (sized || (flags & SWP_FRAMECHANGED)) {
     RECT r = newRect;
     SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&r));
-    if (!(w = Win(hwnd))) return FALSE;
+    if (!(w = self.get())) return FALSE;
     w->client = RECT{held(int64_t{r.left} - newRect.left), held(int64_t{r.top} - newRect.top),
                      held(int64_t{r.right} - newRect.left), held(int64_t{r.bottom} - newRect.top)};
   }
@@ -102,14 +105,14 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
     }
   }
 
-  if (!(w = Win(hwnd))) return FALSE;
+  if (!(w = self.get())) return FALSE;
   wp.x = newRect.left;
   wp.y = newRect.top;
   wp.cx = newRect.right - newRect.left;
   wp.cy = newRect.bottom - newRect.top;
   wp.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
   SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-  if (!Win(hwnd)) return TRUE;
+  if (!self) return TRUE;
 
   if (topLevel) {
     if (restacked)
@@ -173,7 +176,8 @@ void Restore(HWND hwnd) {
 }  // namespace
 
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
-  Window* w = Win(hwnd);
+  const Tracked<Window> self(hwnd);
+  Window* w = self.get();
   if (!w) return FALSE;
   const BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   const bool topLevel = IsTopLevel(w);
@@ -211,7 +215,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
   }
   if (minimize) Minimize(hwnd);
   if (restore) Restore(hwnd);
-  if (activate && Win(hwnd) && !Win(hwnd)->minimized) ActivateTopLevel(hwnd, WA_ACTIVE);
+  if (activate && self && !self->minimized) ActivateTopLevel(hwnd, WA_ACTIVE);
   return wasVisible;
 }
 

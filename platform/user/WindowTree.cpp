@@ -1,6 +1,7 @@
 // The window tree: parents, owners, children and the Z order of siblings.
 #include <algorithm>
 
+#include "user/Tracked.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -76,6 +77,7 @@ HWND WINAPI GetWindow(HWND hwnd, UINT cmd) {
 HWND WINAPI SetParent(HWND child, HWND newParent) {
   Window* w = WinArg(child);
   Window* p = WinArg(newParent);
+  const Tracked<Window> moving(child), parent(newParent);
   // Only child windows move between parents; a window cannot go inside itself.
   if (!w || !p || !(w->style & WS_CHILD) || IsInside(newParent, child)) return nullptr;
   HWND old = w->parent;
@@ -84,12 +86,12 @@ HWND WINAPI SetParent(HWND child, HWND newParent) {
   if (visible)
     SetPos(child, nullptr, 0, 0, 0, 0,
            SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (!(w = Win(child)) || !Win(newParent)) return nullptr;
+  if (!(w = moving.get()) || !parent) return nullptr;
   auto& from = Siblings(w);
   from.erase(std::remove(from.begin(), from.end(), child), from.end());
   w->parent = newParent;
   // The window keeps its coordinates, now relative to the new parent, at the top of the Z order.
-  auto& to = Win(newParent)->children;
+  auto& to = parent->children;
   to.insert(to.begin(), child);
   if (visible)
     SetPos(child, nullptr, 0, 0, 0, 0,

@@ -133,6 +133,32 @@ TEST_F(ButtonTest, ANotifiedParentMayDestroyTheButton) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A press takes the capture, and the window that held it is told so from inside the press. When
+// that window's handler destroys the button, the press ends there: nothing touches the button's
+// state or handle again.
+TEST_F(ButtonTest, AButtonDestroyedByTheCapturesLastHolderEndsItsPress) {
+  static HWND doomed;
+  doomed = Make(BS_PUSHBUTTON, "a", 10, 10, 60, 24, 1);
+  SetFocus(doomed);
+  WNDCLASSA wc{};
+  wc.lpszClassName = "CaptureHolder";
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == WM_CAPTURECHANGED && IsWindow(doomed)) DestroyWindow(doomed);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  };
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND holder = CreateWindowExA(0, "CaptureHolder", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent, nullptr,
+                                nullptr, nullptr);
+  SetCapture(holder);
+  Notices().clear();
+  const size_t reportsBefore = CountMisuseReports();
+  SendMessageA(doomed, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_FALSE(IsWindow(doomed));
+  EXPECT_EQ(CountMisuseReports(), reportsBefore) << "the press went on with the destroyed button";
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(Notices().empty());
+}
+
 TEST_F(ButtonTest, DestroyedButtonsFailCleanlyAndLeaveNothingBehind) {
   const LiveObjects before = CountLiveObjects();
   HWND push = Make(BS_PUSHBUTTON, "a", 10, 10, 60, 24, 1);
