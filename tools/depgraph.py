@@ -83,6 +83,11 @@ def collect():
             for name in WINAPI_DEF.findall(code_only(text)):
                 defined_in[name] = folder
     call = re.compile(r"\b(" + "|".join(sorted(defined_in)) + r")\s*\(") if defined_in else None
+    # A folder's own member functions may share a name with a platform call (a driver's
+    # SdlTopLevel::CopyRect); inside that folder the name means the member.
+    members = defaultdict(set)
+    for path, folder, text in files:
+        members[folder] |= set(re.findall(r"\b\w+::(\w+)\s*\(", code_only(text)))
     for path, frm, text in files:
         rel = str(path.relative_to(ROOT))
         for name in INCLUDE.findall(text):
@@ -96,7 +101,7 @@ def collect():
         if frm == PUBLIC:
             continue
         code = code_only(text)
-        used = {defined_in[m] for m in call.findall(code)} if call else set()
+        used = {defined_in[m] for m in call.findall(code) if m not in members[frm]} if call else set()
         used |= set(re.findall(r"\bquill::(" + "|".join(LAYER) + r")::", code))
         used |= set(re.findall(r"\bnamespace\s+quill::(" + "|".join(LAYER) + r")\b", code))
         for to in used - {frm}:
