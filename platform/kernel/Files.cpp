@@ -76,8 +76,10 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
-                          DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
+namespace {
+
+HANDLE OpenOnce(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
+                DWORD flagsAndAttributes) {
   const DWORD accessBits = GENERIC_READ | GENERIC_WRITE;
   if (!fileName || desiredAccess == 0 || (desiredAccess & ~accessBits) != 0 || creationDisposition < CREATE_NEW ||
       creationDisposition > TRUNCATE_EXISTING)
@@ -177,6 +179,25 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   // The platform reports, on success, that CREATE_ALWAYS or OPEN_ALWAYS found the file already there.
   bool reused = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
   SetLastError(reused ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+}  // namespace
+
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                          DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
+  // A file closed a moment ago can still be held: the host finishes closing an open file on
+  // another task when something else held it at that moment, and its lock and lease go only
+  // then. So can a file another process holds only for its own short write. A refusal for sharing
+  // is therefore looked at again for a little while (about 60 ms in all) before it is reported;
+  // a file held for longer is refused as before.
+  HANDLE handle = OpenOnce(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
+  for (useconds_t wait = 500; handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION &&
+                              wait <= 32000;
+       wait *= 2) {
+    ::usleep(wait);
+    handle = OpenOnce(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
+  }
   return handle;
 }
 

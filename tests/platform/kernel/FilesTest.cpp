@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "PrivateEnvironment.h"
 #include "TempDrive.h"
+#include "kernel/KernelState.h"
 #include "quill/layer.h"
 
 namespace {
@@ -186,6 +188,34 @@ TEST_F(Files, AnOpenFileRefusesASecondOpenAndStaysUntouched) {
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(CloseHandle(again));
   EXPECT_EQ(TempDrive::List(drive.Root()), (std::vector<std::string>{"Users", "held.jpg"}));
+}
+
+// A file let go of a moment ago may still be held for a moment: the host finishes closing it on
+// another task when something else held it at the time of the close (here, a second descriptor
+// let go of 2 ms later). The next open, in place or replacing as a Save does, waits for that
+// instead of refusing.
+TEST_F(Files, AFileStillBeingLetGoOfIsOpenedNotRefused) {
+  for (DWORD disposition : {OPEN_ALWAYS, CREATE_ALWAYS}) {
+    SCOPED_TRACE(disposition == OPEN_ALWAYS ? "in place" : "replacing");
+    HANDLE first = CreateFileA("C:\\closing.jpg", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    const quill::kernel::OpenFile* open = quill::kernel::FileTable().Get(reinterpret_cast<uintptr_t>(first));
+    ASSERT_NE(open, nullptr);
+    const int lingering = ::dup(open->fd.Get());
+    ASSERT_GE(lingering, 0);
+    ASSERT_TRUE(CloseHandle(first));
+    std::thread letGo([lingering] {
+      ::usleep(2000);
+      ::close(lingering);
+    });
+    HANDLE next = CreateFileA("C:\\closing.jpg", GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
+    const DWORD error = GetLastError();
+    letGo.join();
+    EXPECT_NE(next, INVALID_HANDLE_VALUE) << "refused with error " << error;
+    if (next != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(next));
+    }
+  }
 }
 
 // Another process of this layer writing a name holds it against this one, until it has closed.
