@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <X11/Xresource.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -29,6 +30,20 @@ int OnXError(Display* display, XErrorEvent* error) {
   // reads them (a requestor that quit mid-transfer): nothing is left to do for those.
   if (display == ourDisplay) return 0;
   return previousHandler ? previousHandler(display, error) : 0;
+}
+
+// The connection to the display is gone: its X server ended, or the connection broke. Nothing can
+// be shown or read any more, so the program ends, with exit code 1 as Xlib's own handler gives.
+// It ends at once: exit(3) would run the exit-time destructors, which tear the windows down with
+// messages and would draw into the dead connection. Nothing the user saved is at stake: a Save
+// replaces its file only when it is complete, and a half-written one is a hidden file that the
+// next Save clears away.
+XIOErrorHandler previousIoHandler = nullptr;
+
+int OnDisplayLost(Display*) {
+  static const char kLine[] = "quill: the connection to the display was lost; the program ends\n";
+  [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  ::_exit(1);
 }
 
 // The Motif window manager hints: which functions the window offers and which decorations it
@@ -81,6 +96,7 @@ bool X11Desktop::Open() {
   if (!display_) return false;
   ourDisplay = display_;
   previousHandler = XSetErrorHandler(OnXError);
+  previousIoHandler = XSetIOErrorHandler(OnDisplayLost);
   clipboard_ = std::make_unique<X11Clipboard>(display_);
   return true;
 }
@@ -91,6 +107,7 @@ void X11Desktop::Close() {
   // Every error of ours must arrive while our handler is still in place.
   XSync(display_, False);
   XSetErrorHandler(previousHandler);
+  XSetIOErrorHandler(previousIoHandler);
   XCloseDisplay(display_);
   display_ = nullptr;
   ourDisplay = nullptr;
