@@ -242,7 +242,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       // As the platform documents it: the button receives a press and a release over itself.
       if (IsWindowEnabled(hwnd)) {
         SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-        SendMessageA(hwnd, WM_LBUTTONUP, 0, 0);
+        if (self) SendMessageA(hwnd, WM_LBUTTONUP, 0, 0);
       }
       return 0;
   }

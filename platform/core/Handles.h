@@ -12,6 +12,7 @@
 // the last table of its kind, so a handle kept from before the reset stays dead as well.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstddef>
 #include <memory>
@@ -49,13 +50,14 @@ class HandleTable {
   HandleTable(const HandleTable&) = delete;
   HandleTable& operator=(const HandleTable&) = delete;
 
+  // The next table of the kind starts past every generation this one handed out. Past the last
+  // generation there is, it starts at one again: a handle would have to be kept through 2^24
+  // generations of its kind to come back.
   ~HandleTable() {
-    uint32_t& next = NextTableGeneration(kind_);
-    for (const Slot& s : slots_) {
-      // A retired slot (0) handed out the last generation there is.
-      const uint64_t after = s.generation == 0 ? uint64_t{kGenMask} + 1 : uint64_t{s.generation} + 1;
-      if (after > next) next = static_cast<uint32_t>(after);
-    }
+    uint64_t after = NextTableGeneration(kind_);
+    for (const Slot& s : slots_)  // a retired slot (0) handed out the last generation there is
+      after = std::max<uint64_t>(after, s.generation == 0 ? uint64_t{kGenMask} + 1 : uint64_t{s.generation} + 1);
+    NextTableGeneration(kind_) = after > kGenMask ? 1 : static_cast<uint32_t>(after);
   }
 
   // Takes ownership of obj and returns its handle value; 0 (and obj destroyed) when every slot
@@ -65,7 +67,7 @@ class HandleTable {
     if (freeHead_ < free_.size()) {
       index = free_[freeHead_++];
       if (freeHead_ == free_.size()) free_.clear(), freeHead_ = 0;
-    } else if (slots_.size() < capacity_ && firstGen_ <= kGenMask) {
+    } else if (slots_.size() < capacity_) {
       index = static_cast<uint32_t>(slots_.size());
       slots_.push_back(Slot{nullptr, firstGen_});
       // Room for every slot on the free list, so that Remove never needs memory: a release that

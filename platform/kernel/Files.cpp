@@ -78,8 +78,10 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 namespace {
 
+// One try; `madeNew` tells whether it made a new file, which a refused try leaves behind.
 HANDLE OpenOnce(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
-                DWORD flagsAndAttributes) {
+                DWORD flagsAndAttributes, bool* madeNew) {
+  *madeNew = false;
   const DWORD accessBits = GENERIC_READ | GENERIC_WRITE;
   if (!fileName || desiredAccess == 0 || (desiredAccess & ~accessBits) != 0 || creationDisposition < CREATE_NEW ||
       creationDisposition > TRUNCATE_EXISTING)
@@ -156,6 +158,7 @@ HANDLE OpenOnce(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD cre
     else
       fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), openFlags | O_CREAT | O_EXCL, createMode));
     openError = fd.Valid() ? 0 : errno;
+    *madeNew = fd.Valid() && !existed;
     if (openError != 0 && openError != ENOENT && openError != EEXIST) return Fail(ErrorFromErrno(openError));
   }
   if (!fd.Valid()) return Fail(ErrorFromErrno(openError));
@@ -190,13 +193,15 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
   // another task when something else held it at that moment, and its lock and lease go only
   // then. So can a file another process holds only for its own short write. A refusal for sharing
   // is therefore looked at again for a little while (about 60 ms in all) before it is reported;
-  // a file held for longer is refused as before.
-  HANDLE handle = OpenOnce(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
+  // a file held for longer is refused as before. A try that made the file itself (another process
+  // opened the new file at once) is not repeated: the next try would take it for an earlier one.
+  bool madeNew = false;
+  HANDLE handle = OpenOnce(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes, &madeNew);
   for (useconds_t wait = 500; handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION &&
-                              wait <= 32000;
+                              !madeNew && wait <= 32000;
        wait *= 2) {
     ::usleep(wait);
-    handle = OpenOnce(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
+    handle = OpenOnce(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes, &madeNew);
   }
   return handle;
 }

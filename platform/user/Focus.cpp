@@ -40,20 +40,22 @@ void ActivateTopLevel(HWND hwnd, int how) {
   UserState& u = U();
   if (u.active == hwnd && u.appActive) return;
   HWND old = Win(u.active) ? u.active : nullptr;
+  // Each window is told only while it is still there: a handler may end any of them (Send
+  // passes over a window that is gone).
   if (old && old != hwnd) {
-    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, old), reinterpret_cast<LPARAM>(hwnd));
+    Send(old, WM_NCACTIVATE, FALSE, 0);
+    Send(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, old), reinterpret_cast<LPARAM>(hwnd));
   }
   if (!self) return;
   if (!u.appActive) {
     u.appActive = true;
-    for (HWND t : std::vector<HWND>(u.topLevels)) SendMessageA(t, WM_ACTIVATEAPP, TRUE, 0);
+    for (HWND t : std::vector<HWND>(u.topLevels)) Send(t, WM_ACTIVATEAPP, TRUE, 0);
     if (!self) return;
   }
   u.active = hwnd;
   BringToTop(hwnd);
-  SendMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
-  SendMessageA(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));
+  Send(hwnd, WM_NCACTIVATE, TRUE, 0);
+  Send(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));
 }
 
 void DeactivateApp() {
@@ -62,17 +64,17 @@ void DeactivateApp() {
   if (Win(u.capture)) ReleaseCapture();
   HWND old = Win(u.active) ? u.active : nullptr;
   if (old) {
-    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, old), 0);
+    Send(old, WM_NCACTIVATE, FALSE, 0);
+    Send(old, WM_ACTIVATE, ActivateParam(WA_INACTIVE, old), 0);
   }
   u.active = nullptr;
   if (u.appActive) {
     u.appActive = false;
-    for (HWND t : std::vector<HWND>(u.topLevels)) SendMessageA(t, WM_ACTIVATEAPP, FALSE, 0);
+    for (HWND t : std::vector<HWND>(u.topLevels)) Send(t, WM_ACTIVATEAPP, FALSE, 0);
   }
   if (HWND f = u.focus) {
     u.focus = nullptr;
-    SendMessageA(f, WM_KILLFOCUS, 0, 0);
+    Send(f, WM_KILLFOCUS, 0, 0);
   }
 }
 

@@ -129,7 +129,8 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     w->style |= WS_DISABLED;
     WindowLeaving(hwnd, Leaving::Disabled);  // a disabled window keeps neither the focus nor the mouse
   }
-  SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  Send(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);  // unless losing the focus ended it
+
   return wasDisabled;
 }
 

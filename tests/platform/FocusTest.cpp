@@ -1,4 +1,6 @@
 // Activation and focus messages in the platform's order.
+#include <functional>
+
 #include "LayerTest.h"
 
 namespace quill::test {
@@ -150,6 +152,67 @@ TEST_F(Focus, AWindowThatLeavesTakesFocusAndCaptureFromEverythingInsideIt) {
     DestroyWindow(other);
   }
   EXPECT_EQ(CountMisuseReports(), misuseBefore);
+}
+
+
+// The layer tells each window of an activation or focus change only while it is still there: a
+// window whose handler ends it part-way through is passed over, with no misuse reported (the
+// program passed no dead handle), and the change completes for the others.
+HWND g_vanishing = nullptr;
+UINT g_vanishOn = 0;
+WPARAM g_vanishWParam = 0;
+LRESULT CALLBACK VanishingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == g_vanishing && msg == g_vanishOn && wParam == g_vanishWParam) {
+    g_vanishing = nullptr;
+    DestroyWindow(hwnd);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(Focus, AWindowEndedPartWayThroughAChangeIsPassedOver) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = VanishingProc;
+  wc.lpszClassName = "Vanishing";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  auto top = [](DWORD style) {
+    return CreateWindowExA(0, "Vanishing", "", WS_OVERLAPPED | WS_CAPTION | style, 10, 10, 100, 100, nullptr,
+                           nullptr, nullptr, nullptr);
+  };
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    bool endsTheFirst;  // the first window is the one that ends, else the second
+    std::function<void(HeadlessDriver&, HWND first, HWND second)> act;
+  };
+  const Case cases[] = {
+      {"losing activation", WM_NCACTIVATE, FALSE, true,
+       [](HeadlessDriver&, HWND, HWND second) { ShowWindow(second, SW_SHOW); }},
+      {"gaining activation", WM_NCACTIVATE, TRUE, false,
+       [](HeadlessDriver&, HWND, HWND second) { ShowWindow(second, SW_SHOW); }},
+      {"the application losing activation", WM_ACTIVATEAPP, FALSE, true,
+       [](HeadlessDriver& d, HWND, HWND) { d.Deactivate(); }},
+      {"losing the focus when disabled", WM_KILLFOCUS, 0, true,
+       [](HeadlessDriver&, HWND first, HWND) { EnableWindow(first, FALSE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND first = top(WS_VISIBLE);
+    HWND second = top(0);
+    ASSERT_EQ(GetActiveWindow(), first);
+    PumpUntilIdle();
+    g_vanishing = c.endsTheFirst ? first : second;
+    g_vanishOn = c.message;
+    g_vanishWParam = c.wParam;
+    const size_t reportsBefore = CountMisuseReports();
+    c.act(*driver, first, second);
+    PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(c.endsTheFirst ? first : second));
+    EXPECT_EQ(CountMisuseReports(), reportsBefore) << "a window that was gone was still sent to";
+    g_vanishing = nullptr;
+    DestroyWindow(c.endsTheFirst ? second : first);
+  }
 }
 
 }  // namespace

@@ -281,6 +281,32 @@ TEST_F(Handles, AFullTableRefusesAndFreedSlotsWaitTheirTurn) {
   EXPECT_EQ(table.Get(foreign), nullptr);
 }
 
+// A slot whose generation has run out is retired: the table refuses rather than hand out a value
+// it gave before. A table of the kind made afterwards (after a reset) still works.
+TEST_F(Handles, ASlotWhoseGenerationsRunOutIsRetired) {
+  uintptr_t first = 0;
+  {
+    HandleTable<int> table(HandleKind::Menu, 1);
+    first = table.Add(std::make_unique<int>(0));
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(table.Remove(first));
+    // Every generation the slot has left (fewer than 2^24), then a refusal.
+    size_t rounds = 0;
+    uintptr_t h = 0;
+    for (; rounds < (size_t{1} << 24) && (h = table.Add(std::make_unique<int>(1))) != 0; ++rounds) {
+      ASSERT_NE(h, first) << "round " << rounds;
+      ASSERT_TRUE(table.Remove(h));
+    }
+    EXPECT_EQ(h, 0u) << "the slot was still handed out after " << rounds << " rounds";
+    EXPECT_EQ(table.Add(std::make_unique<int>(1)), 0u);
+    EXPECT_EQ(table.Get(first), nullptr);
+  }
+  HandleTable<int> next(HandleKind::Menu, 1);
+  const uintptr_t h = next.Add(std::make_unique<int>(2));
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(*next.Get(h), 2);
+}
+
 TEST_F(Handles, StockAndSelectedObjectsAreNotDeleted) {
   HGDIOBJ white = GetStockObject(WHITE_BRUSH);
   EXPECT_TRUE(DeleteObject(white));

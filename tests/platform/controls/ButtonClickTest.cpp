@@ -135,11 +135,9 @@ TEST_F(ButtonTest, ANotifiedParentMayDestroyTheButton) {
 
 // A press takes the capture, and the window that held it is told so from inside the press. When
 // that window's handler destroys the button, the press ends there: nothing touches the button's
-// state or handle again.
+// state or handle again, whether the press came as a message or from BM_CLICK.
 TEST_F(ButtonTest, AButtonDestroyedByTheCapturesLastHolderEndsItsPress) {
   static HWND doomed;
-  doomed = Make(BS_PUSHBUTTON, "a", 10, 10, 60, 24, 1);
-  SetFocus(doomed);
   WNDCLASSA wc{};
   wc.lpszClassName = "CaptureHolder";
   wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -147,16 +145,22 @@ TEST_F(ButtonTest, AButtonDestroyedByTheCapturesLastHolderEndsItsPress) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   };
   ASSERT_TRUE(RegisterClassA(&wc));
-  HWND holder = CreateWindowExA(0, "CaptureHolder", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent, nullptr,
-                                nullptr, nullptr);
-  SetCapture(holder);
-  Notices().clear();
-  const size_t reportsBefore = CountMisuseReports();
-  SendMessageA(doomed, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-  EXPECT_FALSE(IsWindow(doomed));
-  EXPECT_EQ(CountMisuseReports(), reportsBefore) << "the press went on with the destroyed button";
-  EXPECT_EQ(GetCapture(), nullptr);
-  EXPECT_TRUE(Notices().empty());
+  for (UINT press : {UINT{WM_LBUTTONDOWN}, UINT{BM_CLICK}}) {
+    SCOPED_TRACE(press == BM_CLICK ? "BM_CLICK" : "WM_LBUTTONDOWN");
+    doomed = Make(BS_PUSHBUTTON, "a", 10, 10, 60, 24, 1);
+    SetFocus(doomed);
+    HWND holder = CreateWindowExA(0, "CaptureHolder", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent, nullptr,
+                                  nullptr, nullptr);
+    SetCapture(holder);
+    Notices().clear();
+    const size_t reportsBefore = CountMisuseReports();
+    SendMessageA(doomed, press, press == WM_LBUTTONDOWN ? MK_LBUTTON : 0, 0);
+    EXPECT_FALSE(IsWindow(doomed));
+    EXPECT_EQ(CountMisuseReports(), reportsBefore) << "the press went on with the destroyed button";
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(Notices().empty());
+    DestroyWindow(holder);
+  }
 }
 
 TEST_F(ButtonTest, DestroyedButtonsFailCleanlyAndLeaveNothingBehind) {
