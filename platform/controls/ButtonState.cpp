@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "user/Tracked.h"
+
 namespace quill::controls {
 
-ButtonState* FindButtonState(HWND hwnd) { return dynamic_cast<ButtonState*>(user::FindControlState(hwnd)); }
+ButtonState* FindButtonState(HWND hwnd) { return user::Tracked<ButtonState>(hwnd).get(); }
 
 ButtonState* AddButtonState(HWND hwnd) {
   if (ButtonState* existing = FindButtonState(hwnd)) return existing;

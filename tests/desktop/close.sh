@@ -39,9 +39,6 @@ close_round() {
   fi
 }
 
-for how in esc altf4 button; do
-  bad=0
-  for ((i = 0; i < rounds; i++)); do close_round $how || bad=$((bad + 1)); done
-  check "$rounds closes by $how end with exit code 0 and nothing on standard error ($bad did not)" test $bad = 0
-done
+repeat_rounds close_round "$rounds" "$rounds closes by {how} end with exit code 0 and nothing on standard error" \
+  esc altf4 button
 finish

@@ -37,9 +37,6 @@ lost_round() {
   fi
 }
 
-for how in waiting typing pointing; do
-  bad=0
-  for ((i = 0; i < rounds; i++)); do lost_round $how || bad=$((bad + 1)); done
-  check "$rounds display losses while $how end with exit code 1 and one line ($bad did not)" test $bad = 0
-done
+repeat_rounds lost_round "$rounds" "$rounds display losses while {how} end with exit code 1 and one line" \
+  waiting typing pointing
 finish

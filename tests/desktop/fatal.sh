@@ -9,8 +9,7 @@
 set -uo pipefail
 bin=${1:-}
 source "$(dirname "$0")/lib.sh"
-probe=$root/build/bin/fatal_probe
-[ -x "$probe" ] || { echo "fatal.sh: $probe is not built (make build)" >&2; exit 2; }
+desk_probe fatal_probe
 desk_begin fatal
 
 # The box has no class, so xdotool's search passes it over; the window tree names it.

@@ -7,6 +7,10 @@
 #   check WHAT CMD...   runs CMD; counts and prints "ok: WHAT" or "FAIL: WHAT"
 #   skip WHAT           counts a check that cannot run here
 #   finish              prints "N passed, N failed" and exits non-zero when a check failed
+#   repeat_rounds ROUND N WHAT HOW...
+#                       runs `ROUND HOW` N times for each HOW and checks that every round passed;
+#                       in WHAT, {how} stands for the way
+#   desk_probe NAME     sets probe to the test program build/bin/NAME, or ends when it is not built
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=${bin:-$root/build/bin/quillmark}
 source "$root/tests/e2e/session.sh"
@@ -37,4 +41,19 @@ desk_begin() {
   qm_start_wm
   [ -n "$QM_WM_PID" ] || { echo "$1: needs the openbox window manager (make deps)" >&2; exit 2; }
   echo "== $1 on $DISPLAY under openbox"
+}
+
+repeat_rounds() {
+  local round=$1 rounds=$2 what=$3 how bad i
+  shift 3
+  for how in "$@"; do
+    bad=0
+    for ((i = 0; i < rounds; i++)); do "$round" "$how" || bad=$((bad + 1)); done
+    check "${what//\{how\}/$how} ($bad did not)" test $bad = 0
+  done
+}
+
+desk_probe() {
+  probe=$root/build/bin/$1
+  [ -x "$probe" ] || { echo "$probe is not built (make build)" >&2; exit 2; }
 }

@@ -7,8 +7,7 @@
 set -uo pipefail
 bin=${1:-}
 source "$(dirname "$0")/lib.sh"
-probe=$root/build/bin/pointer_probe
-[ -x "$probe" ] || { echo "pointer.sh: $probe is not built (make build)" >&2; exit 2; }
+desk_probe pointer_probe
 desk_begin pointer
 
 # shape_at X Y WANT: with the pointer at client (X, Y), the server shows the cursor named WANT.
