@@ -17,21 +17,34 @@ if [ ${#targets[@]} -eq 0 ]; then
   for bin in build-fuzz/bin/*_fuzz; do targets+=("$(basename "$bin")"); done
 fi
 
-failed=()
-for name in "${targets[@]}"; do
-  bin=build-fuzz/bin/$name
-  corpus=fuzz/corpus/${name%_fuzz}
-  work=build-fuzz/work/$name
-  findings=build-fuzz/findings/$name
+# One target on its corpus; its exit status is kept in $work.status for the report below.
+run_one() {
+  local name=$1 bin=build-fuzz/bin/$1 corpus=fuzz/corpus/${1%_fuzz}
+  local work=build-fuzz/work/$1 findings=build-fuzz/findings/$1 status=0
   mkdir -p "$work" "$findings"
-  echo "== $name for ${SECONDS_EACH}s"
-  status=0
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
     "$bin" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$corpus" >"$work.log" 2>&1 || status=$?
+  echo "$status" >"$work.status"
+}
+
+# Each run is bounded by time, not work, so the targets run side by side, as many at once as
+# there are processors; their reports are printed afterwards in order.
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$JOBS" ]; then wait -n || true; running=$((running - 1)); fi
+  run_one "$name" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for name in "${targets[@]}"; do
+  work=build-fuzz/work/$name
+  echo "== $name for ${SECONDS_EACH}s"
   grep -E '^stat::number_of_executed_units|^Done |^#[0-9]+ +DONE' "$work.log" || true
-  if [ "$status" -ne 0 ]; then
+  if [ "$(cat "$work.status" 2>/dev/null)" != 0 ]; then
     tail -n 40 "$work.log"
     failed+=("$name")
   fi
