@@ -85,8 +85,5 @@ class Control {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Makes the control object of a definition's kind; its events go to `events`.
-std::unique_ptr<Control> MakeControl(const ControlDefinition& definition, ControlEvents& events);
-
 // The system's button-face colour when `colour` is the special value, else `colour`.
 COLORREF ResolveColour(COLORREF colour);

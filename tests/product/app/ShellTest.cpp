@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "app/FatalError.h"
 #include "quill/layer.h"
 #include "base/SharedHeap.h"
 #include "support/QuillmarkFixture.h"
@@ -244,8 +243,9 @@ TEST(ShellFatalTest, FatalErrorsShowTheErrorBoxAndEndWithMinusOne) {
 TEST(ShellLoopTest, AQueueThatFailsEndsTheLoopWithMinusOne) {
   quill::ResetLayer();  // no driver: GetMessageA can never deliver anything and answers -1
   const size_t reportsBefore = quill::CountMisuseReports();
+  Shell shell;
   ScribbleOnTheStack();
-  EXPECT_EQ(RunMessageLoop(), -1);
+  EXPECT_EQ(shell.RunMessageLoop(), -1);
   EXPECT_EQ(quill::CountMisuseReports() - reportsBefore, 1u);  // the layer said why
 }
 
@@ -255,7 +255,7 @@ void AllocateUnderALowLimit() {
   quill::SetDriver(std::make_unique<NoDisplayDriver>(true));
   rlimit limit{512u << 20, 512u << 20};
   setrlimit(RLIMIT_AS, &limit);
-  RecordProcessHeap(&FatalError);  // as the program's start-up does
+  Shell shell;  // as the program's start-up does, it records the shared heap with its fatal-error route
   AllocBlock(size_t{1} << 30);
 }
 

@@ -11,12 +11,13 @@
 #include "quill/headless.h"
 #include "quill/layer.h"
 #include "ui/Control.h"
+#include "ui/ControlFactory.h"
 
 namespace {
 
 class NoEvents final : public ControlEvents {
  public:
-  void RaiseEvent(Control&, EventKind event) override { raised.push_back(event); }
+  void EventHappened(Control&, EventKind event) override { raised.push_back(event); }
   std::vector<EventKind> raised;
 };
 
