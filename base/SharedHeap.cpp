@@ -6,13 +6,10 @@
 #include <cstdlib>
 
 namespace {
-HANDLE g_heap = nullptr;
+// The shell that is running, which the program's entry made; nobody else sets it.
 OutOfMemoryRoute* g_onOutOfMemory = nullptr;
 
-HANDLE Heap() {
-  if (!g_heap) g_heap = GetProcessHeap();
-  return g_heap;
-}
+HANDLE Heap() { return GetProcessHeap(); }
 }  // namespace
 
 void RecordProcessHeap(OutOfMemoryRoute* onOutOfMemory) {

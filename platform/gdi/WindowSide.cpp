@@ -1,21 +1,16 @@
 #include "gdi/WindowSide.h"
 
+#include "gdi/GdiState.h"
+
 namespace quill::gdi {
 
-namespace {
+void InstallWindowSide(const WindowSide& side) { G().windowSide = side; }
 
-// Constant-initialised, so it holds the window side's answers whichever file's start-up code
-// installs them first.
-WindowSide installed;
-
-}  // namespace
-
-void InstallWindowSide(const WindowSide& side) { installed = side; }
-
-const WindowSide& GetWindowSide() { return installed; }
+const WindowSide& GetWindowSide() { return G().windowSide; }
 
 SIZE ScreenSize() {
-  if (installed.screenSize) return installed.screenSize();
+  const WindowSide& side = GetWindowSide();
+  if (side.screenSize) return side.screenSize();
   return SIZE{1024, 768};
 }
 

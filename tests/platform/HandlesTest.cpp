@@ -256,6 +256,22 @@ TEST_F(Handles, AHandleKeptAcrossAResetStaysDead) {
   CloseHandle(reinterpret_cast<HANDLE>(after.back()));  // the drive wants no file left open
 }
 
+// The process heap's blocks belong to the layer's context as its objects do: a reset frees the
+// ones still out, and a block released after it is one the heap no longer knows, so nothing is
+// freed twice.
+TEST_F(Handles, AResetFreesTheHeapBlocksStillOut) {
+  HANDLE heap = GetProcessHeap();
+  void* kept = HeapAlloc(heap, 0, 64);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(HeapSize(heap, 0, kept), 64u);
+
+  ResetLayer();
+  SetUp();
+
+  EXPECT_EQ(HeapSize(heap, 0, kept), static_cast<size_t>(-1));
+  EXPECT_FALSE(HeapFree(heap, 0, kept));
+}
+
 // The table itself: a full table refuses a new object instead of letting the index grow into the
 // generation, and a freed slot waits behind every other free slot before it is used again.
 TEST_F(Handles, AFullTableRefusesAndFreedSlotsWaitTheirTurn) {
