@@ -5,7 +5,6 @@
 #include "base/SharedHeap.h"
 
 Control::~Control() {
-  *alive_ = false;
   if (!hwnd_) return;
   // The window must not lead back to this object while it is being destroyed.
   HWND hwnd = hwnd_;
