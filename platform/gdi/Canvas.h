@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "core/Image.h"
@@ -89,6 +90,15 @@ class Canvas {
   void BlendMask(int x, int y, const uint8_t* mask, int width, int height, int pitch, COLORREF colour);
   // Blends straight-alpha Bgra32 pixels with their top-left at logical (x, y).
   void BlendImage(int x, int y, const ImageView& bgra);
+  // One colour's share of a pixel sampled `total` times: how many of the samples it covers.
+  struct Share {
+    COLORREF colour;
+    int samples;
+  };
+  // Mixes the pixel at logical (x, y) from the shares' colours, each by its samples out of
+  // `total`, and the pixel's own colour for the samples no share covers, rounded to the nearest
+  // integer: an anti-aliased shape sampled several times a pixel.
+  void MixShares(int x, int y, std::initializer_list<Share> shares, int total);
 
   // The one blend of the layer: `src` over the channel `dst` with alpha 0..255, in exact integer
   // arithmetic so the same drawing always gives the same pixels.

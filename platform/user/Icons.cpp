@@ -15,6 +15,7 @@
 #include "core/Layer.h"
 #include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
+#include "gdi/Scale.h"
 #include "user/UserState.h"
 #include "windows.h"
 
@@ -50,36 +51,20 @@ const Icon* IconOf(HICON icon) {
 
 std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh) {
   if (sw == dw && sh == dh) return src;
-  std::vector<uint32_t> out(static_cast<size_t>(dw) * dh, 0);
-  double fx = static_cast<double>(sw) / dw, fy = static_cast<double>(sh) / dh;
-  for (int j = 0; j < dh; ++j)
-    for (int i = 0; i < dw; ++i) {
-      double x0 = i * fx, x1 = (i + 1) * fx, y0 = j * fy, y1 = (j + 1) * fy;
-      double acc[4] = {0, 0, 0, 0}, area = 0;
-      for (int y = static_cast<int>(y0); y < sh && y < y1; ++y) {
-        double wy = std::min(y1, y + 1.0) - std::max(y0, static_cast<double>(y));
-        for (int x = static_cast<int>(x0); x < sw && x < x1; ++x) {
-          double wgt = wy * (std::min(x1, x + 1.0) - std::max(x0, static_cast<double>(x)));
-          if (wgt <= 0) continue;
-          uint32_t p = src[static_cast<size_t>(y) * sw + x];
-          double a = (p >> 24) / 255.0;
-          // Colours are averaged weighted by alpha, so transparent pixels do not darken edges.
-          acc[0] += (p & 0xFF) * a * wgt;
-          acc[1] += ((p >> 8) & 0xFF) * a * wgt;
-          acc[2] += ((p >> 16) & 0xFF) * a * wgt;
-          acc[3] += a * wgt;
-          area += wgt;
-        }
-      }
-      if (area <= 0 || acc[3] <= 0) continue;
-      auto channel = [&](double v) {
-        return static_cast<uint32_t>(std::clamp(std::lround(v / acc[3]), 0L, 255L));
-      };
-      uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(acc[3] / area * 255.0), 0L, 255L));
-      out[static_cast<size_t>(j) * dw + i] =
-          channel(acc[0]) | (channel(acc[1]) << 8) | (channel(acc[2]) << 16) | (a << 24);
-    }
-  return out;
+  PixelBuffer out;
+  out.width = dw;
+  out.height = dh;
+  out.format = PixelFormat::Bgra32;
+  out.pixels.assign(static_cast<size_t>(dw) * dh, 0);
+  ImageView from;
+  from.pixels = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(src.data()));
+  from.width = sw;
+  from.height = sh;
+  from.stride = static_cast<ptrdiff_t>(sw) * 4;
+  from.format = PixelFormat::Bgra32;
+  gdi::Canvas canvas(out.View(), POINT{0, 0}, RectSet(RECT{0, 0, dw, dh}));
+  gdi::ScaleStraightAlpha(from, canvas);
+  return std::move(out.pixels);
 }
 
 std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small) {
