@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 #include "core/Handles.h"
 #include "kernel/TempDrive.h"
 

@@ -6,6 +6,7 @@
 
 #include "quill/layer.h"
 #include "base/SharedHeap.h"
+#include "support/LayerTest.h"
 #include "support/QuillmarkFixture.h"
 #include "ui/ControlNames.h"
 
@@ -215,7 +216,7 @@ class NoDisplayDriver : public quill::HeadlessDriver {
 const WindowDefinition* Unreadable() { return nullptr; }
 
 void RunWithDriver(bool displayOpens, DefinitionSource source) {
-  quill::SetDriver(std::make_unique<NoDisplayDriver>(displayOpens));
+  quill::test::InstallDriver<NoDisplayDriver>(displayOpens);
   RunProgram(source);
 }
 
@@ -252,7 +253,7 @@ TEST(ShellLoopTest, AQueueThatFailsEndsTheLoopWithMinusOne) {
 #if !defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer reserves far more address space than the limit below allows.
 void AllocateUnderALowLimit() {
-  quill::SetDriver(std::make_unique<NoDisplayDriver>(true));
+  quill::test::InstallDriver<NoDisplayDriver>(true);
   rlimit limit{512u << 20, 512u << 20};
   setrlimit(RLIMIT_AS, &limit);
   Shell shell;  // as the program's start-up does, it records the shared heap with its fatal-error route
