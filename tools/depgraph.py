@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The dependency graphs between folders and between files, checked against the allowed edges.
 
-    python3 tools/depgraph.py [--files]
+    python3 tools/depgraph.py
 
 (--strict-layer, from when the layer's graph still had cycles, is accepted and changes nothing:
 both graphs are now always held to the table.)
@@ -20,10 +20,11 @@ it names like any other.
 
 Every edge must be in the allowed-edge table of docs/ARCHITECTURE.md, and a public header may
 include no internal one; the run fails (exit 1) on any edge outside the table, naming the files
-that make it. It also fails on a loop between the program's files, by includes or by calls (a
-file and its header are one unit; a call through an interface is a use of the file that declares
-the interface, not of the one that implements it). With --files it prints the loops between the
-layer's files by includes as well, which do not fail the run.
+that make it. It also fails on a loop between files (a file and its header are one unit): between
+the program's files by includes or by calls (a call through an interface is a use of the file
+that declares the interface, not of the one that implements it), between the layer's files by
+includes. The layer's calls are not followed file by file: every layer file calls the platform's
+API by name, and a name alone does not say which definition a call reaches.
 """
 import re
 import sys
@@ -245,7 +246,6 @@ def show_loops(title, graph):
 
 
 def main():
-    with_layer_files = "--files" in sys.argv[1:]
     table = allowed_edges()
     program, layer, public_reaching_in = collect()
     outside = show("program (an edge a -> b: a includes b)", program, table)
@@ -260,15 +260,12 @@ def main():
     includes, calls = file_graphs(PROGRAM, ROOT)
     loops = show_loops("loops between the program's files by includes", includes)
     loops += show_loops("loops between the program's files by calls", calls)
-    if with_layer_files:
-        # Only by includes: every layer file calls the platform's API by name, and names alone do
-        # not say which definition a call reaches.
-        show_loops("loops between the layer's files by includes", file_graphs(["platform"], ROOT)[0])
+    loops += show_loops("loops between the layer's files by includes", file_graphs(["platform"], ROOT)[0])
     print()
     for line in outside:
         print(f"  not in the allowed-edge table: {line}")
     failed = bool(outside or public_reaching_in or loops)
-    print("depgraph: " + ("FAILED" if failed else "every edge is in the table, and the program's files have no loop"))
+    print("depgraph: " + ("FAILED" if failed else "every edge is in the table, and no files form a loop"))
     return 1 if failed else 0
 
 

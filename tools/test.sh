@@ -9,7 +9,7 @@ trap 'rm -f "$log"' EXIT
 # Every step's output also goes to $log, so the closing line can add up what passed.
 step() { "$@" 2>&1 | tee -a "$log"; }
 
-echo "== the dependency graphs: every edge in the allowed-edge table of docs/ARCHITECTURE.md, no loop between the program's files"
+echo "== the dependency graphs: every edge in the allowed-edge table of docs/ARCHITECTURE.md, no loop between files"
 step python3 tools/depgraph.py --strict-layer
 
 echo "== tests (release build)"
