@@ -105,22 +105,6 @@ void Canvas::BlendPoint(int x, int y, COLORREF colour, int alpha) {
   p[2] = Mix(GetRValue(colour), p[2], alpha);
 }
 
-void Canvas::MixShares(int x, int y, std::initializer_list<Share> shares, int total) {
-  if (total <= 0) return;
-  uint8_t* p = PixelAt(x, y);
-  if (!p) return;
-  int own = total;
-  for (const Share& s : shares) own -= s.samples;
-  auto mix = [&](int under, int shift) {
-    int sum = under * own + total / 2;
-    for (const Share& s : shares) sum += static_cast<int>((s.colour >> shift) & 0xFF) * s.samples;
-    return static_cast<uint8_t>(sum / total);
-  };
-  p[0] = mix(p[0], 16);
-  p[1] = mix(p[1], 8);
-  p[2] = mix(p[2], 0);
-}
-
 void Canvas::BlendMask(int x, int y, const uint8_t* mask, int width, int height, int pitch, COLORREF colour) {
   if (!mask || width <= 0 || height <= 0) return;
   const int red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);

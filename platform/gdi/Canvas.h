@@ -11,8 +11,8 @@
 // Sections: [state] [runs] [fills, copies and blends] [outlines]
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <utility>
 
 #include "core/Image.h"
@@ -98,7 +98,22 @@ class Canvas {
   // Mixes the pixel at logical (x, y) from the shares' colours, each by its samples out of
   // `total`, and the pixel's own colour for the samples no share covers, rounded to the nearest
   // integer: an anti-aliased shape sampled several times a pixel.
-  void MixShares(int x, int y, std::initializer_list<Share> shares, int total);
+  template <size_t N>
+  void MixShares(int x, int y, const Share (&shares)[N], int total) {
+    if (total <= 0) return;
+    uint8_t* p = PixelAt(x, y);
+    if (!p) return;
+    int own = total;
+    for (const Share& s : shares) own -= s.samples;
+    auto mix = [&](int under, int shift) {
+      int sum = under * own + total / 2;
+      for (const Share& s : shares) sum += static_cast<int>((s.colour >> shift) & 0xFF) * s.samples;
+      return static_cast<uint8_t>(sum / total);
+    };
+    p[0] = mix(p[0], 16);
+    p[1] = mix(p[1], 8);
+    p[2] = mix(p[2], 0);
+  }
 
   // The one blend of the layer: `src` over the channel `dst` with alpha 0..255, in exact integer
   // arithmetic so the same drawing always gives the same pixels.
