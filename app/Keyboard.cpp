@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Shell.h"
-
 namespace {
 
 bool Focusable(const Control& control) {
@@ -13,10 +11,12 @@ bool Focusable(const Control& control) {
          control.Definition().tabStop;
 }
 
+}  // namespace
+
 // The focusable controls by tab position, equal positions in creation order.
-std::vector<Control*> TabOrder() {
+std::vector<Control*> KeyboardRules::TabOrder() const {
   std::vector<Control*> order;
-  for (auto& control : Shell().main.controls)
+  for (auto& control : record_.controls)
     if (Focusable(*control)) order.push_back(control.get());
   std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
     return a->Definition().tabPosition < b->Definition().tabPosition;
@@ -24,7 +24,7 @@ std::vector<Control*> TabOrder() {
   return order;
 }
 
-void MoveFocusAlongTabOrder(bool backward) {
+void KeyboardRules::MoveFocusAlongTabOrder(bool backward) {
   std::vector<Control*> order = TabOrder();
   if (order.empty()) return;
   HWND focus = GetFocus();
@@ -38,7 +38,7 @@ void MoveFocusAlongTabOrder(bool backward) {
 }
 
 // Left/Up choose the previous radio box of the same parent, Right/Down the next one, wrapping.
-bool MoveAmongRadioBoxes(Control& focused, bool backward) {
+bool KeyboardRules::MoveAmongRadioBoxes(Control& focused, bool backward) {
   HWND parent = GetParent(focused.Window());
   std::vector<Control*> group;
   for (Control* c : TabOrder())
@@ -48,26 +48,23 @@ bool MoveAmongRadioBoxes(Control& focused, bool backward) {
   size_t n = group.size(), i = static_cast<size_t>(it - group.begin());
   Control* chosen = group[(i + (backward ? n - 1 : 1)) % n];
   if (chosen == &focused) return true;
-  for (auto& c : Shell().main.controls)
+  for (auto& c : record_.controls)
     if (c->IsRadioBox() && GetParent(c->Window()) == parent) SendMessageA(c->Window(), BM_SETCHECK, BST_UNCHECKED, 0);
   SendMessageA(chosen->Window(), BM_SETCHECK, BST_CHECKED, 0);
-  RaiseEvent(chosen, EventKind::Click);
+  events_.EventHappened(*chosen, EventKind::Click);
   SetFocus(chosen->Window());
   return true;
 }
 
-}  // namespace
-
-Control* FirstInTabOrder() {
+Control* KeyboardRules::FirstInTabOrder() const {
   std::vector<Control*> order = TabOrder();
   return order.empty() ? nullptr : order.front();
 }
 
-bool PreTranslateKey(const MSG& msg) {
+bool KeyboardRules::PreTranslateKey(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
-  WindowRecord& record = Shell().main;
-  HWND window = record.window;
-  if (!window || !record.definition || (msg.hwnd != window && !IsChild(window, msg.hwnd))) return false;
+  HWND window = record_.window;
+  if (!window || !record_.definition || (msg.hwnd != window && !IsChild(window, msg.hwnd))) return false;
   if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
 
   switch (msg.wParam) {
@@ -78,15 +75,15 @@ bool PreTranslateKey(const MSG& msg) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN: {
-      Control* focused = FindControl(GetFocus());
+      Control* focused = record_.FindControl(GetFocus());
       if (!focused || !focused->IsRadioBox()) return false;
       return MoveAmongRadioBoxes(*focused, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
     }
     case VK_RETURN:
       // No default button and Enter does not move the focus: the focused control gets the key.
-      return record.definition->enterMovesFocus;
+      return record_.definition->enterMovesFocus;
     case VK_ESCAPE:
-      if (!record.definition->escClosesWindow) return false;
+      if (!record_.definition->escClosesWindow) return false;
       SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);  // exactly as the close box asks
       return true;
   }

@@ -1,51 +1,36 @@
 // [SECTION] Start-up   [SECTION] Building the window   [SECTION] Dispatch   [SECTION] Shutdown
+// [SECTION] Access to the controls
 #include "app/Shell.h"
 
-#include <cstring>
-
 #include "app/FatalError.h"
-#include "app/Keyboard.h"
-#include "app/MainWindow.h"
-#include "app/ShellControls.h"
-#include "base/SharedHeap.h"
 #include "stamping/Handlers.h"
+#include "ui/ControlFactory.h"
+#include "ui/EditBox.h"
+#include "ui/PicBox.h"
 
-ShellState& Shell() {
-  static ShellState state;
-  return state;
+int RunProgram(DefinitionSource source) {
+  Shell shell;
+  return shell.RunProgram(source);
 }
-
-namespace {
-
-// The controls' events arrive here and go on to the handler bound to them.
-class ShellEvents final : public ControlEvents {
- public:
-  void RaiseEvent(Control& control, EventKind event) override { ::RaiseEvent(&control, event); }
-};
-
-ControlEvents& Events() {
-  static ShellEvents events;
-  return events;
-}
-
-}  // namespace
 
 // [SECTION] Start-up
 
-int RunProgram(DefinitionSource source) {
-  ShellState& shell = Shell();
-  shell = ShellState{};
-  shell.mainThread = GetCurrentThreadId();
-  RecordProcessHeap(&FatalError);
+Shell::Shell() { RecordProcessHeap(this); }
 
+Shell::~Shell() {
+  ReleaseWindow();
+  ForgetOutOfMemoryRoute(this);
+}
+
+int Shell::RunProgram(DefinitionSource source) {
   const WindowDefinition* definition = source ? source() : nullptr;
   if (!definition) FatalError("\xD4\xD8\xC8\xEB\xB4\xB0\xBF\xDA\xC4\xA3\xB0\xE5\xCA\xFD\xBE\xDD\xB6\xCE\xB3\xF6\xB4\xED!");  // 载入窗口模板数据段出错!
 
   if (!LoadWindow(*definition)) FatalError("\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC");  // 载入启动窗口失败
 
-  shell.loopRunning = true;
+  loopRunning_ = true;
   int exitCode = 0;
-  if (IsWindow(shell.main.window)) exitCode = RunMessageLoop();
+  if (IsWindow(main_.window)) exitCode = RunMessageLoop();
   return ShutDown(exitCode);
 }
 
@@ -53,7 +38,15 @@ int RunProgram(DefinitionSource source) {
 
 namespace {
 
-void ReleaseWindow(WindowRecord& record) {
+HICON LoadProgramIcon(int size) {
+  return CreateIconFromResourceEx(const_cast<PBYTE>(ProgramIconBytes()), static_cast<DWORD>(ProgramIconSize()), TRUE,
+                                  0x00030000, size, size, LR_DEFAULTCOLOR);
+}
+
+}  // namespace
+
+void Shell::ReleaseWindow() {
+  WindowRecord& record = main_;
   if (record.window && IsWindow(record.window)) DestroyWindow(record.window);
   record.window = nullptr;
   record.controls.clear();
@@ -63,20 +56,13 @@ void ReleaseWindow(WindowRecord& record) {
   record.loaded = false;
 }
 
-HICON LoadProgramIcon(int size) {
-  return CreateIconFromResourceEx(const_cast<PBYTE>(ProgramIconBytes()), static_cast<DWORD>(ProgramIconSize()), TRUE,
-                                  0x00030000, size, size, LR_DEFAULTCOLOR);
-}
-
-}  // namespace
-
-bool LoadWindow(const WindowDefinition& definition) {
-  WindowRecord& record = Shell().main;
+bool Shell::LoadWindow(const WindowDefinition& definition) {
+  WindowRecord& record = main_;
   record = WindowRecord{};
   record.definition = &definition;
 
   // 1. The window, hidden, centred on the primary screen.
-  HWND window = CreateMainWindow(definition);
+  HWND window = CreateMainWindow(definition, *this);
   if (!window) return false;
   record.window = window;
 
@@ -89,9 +75,9 @@ bool LoadWindow(const WindowDefinition& definition) {
 
   // 3. The controls, hidden, in creation order.
   for (const ControlDefinition& cd : definition.controls) {
-    std::unique_ptr<Control> control = MakeControl(cd, Events());
+    std::unique_ptr<Control> control = MakeControl(cd, *this);
     if (!control || !control->Create(window)) {
-      ReleaseWindow(record);
+      ReleaseWindow();
       return false;
     }
     record.controls.push_back(std::move(control));
@@ -127,13 +113,22 @@ bool LoadWindow(const WindowDefinition& definition) {
   return true;
 }
 
+void Shell::MainWindowGone(HWND window) {
+  if (main_.window == window) {
+    main_.window = nullptr;
+    main_.loaded = false;
+  }
+  // With no loaded window left, the loop ends with exit code 0.
+  if (loopRunning_ && !main_.window) PostQuitMessage(0);
+}
+
 // [SECTION] Dispatch
 
-int RunMessageLoop() {
+int Shell::RunMessageLoop() {
   MSG msg{};
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
-    if (PreTranslateKey(msg)) continue;
+    if (keyboard_.PreTranslateKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
@@ -142,39 +137,63 @@ int RunMessageLoop() {
   return static_cast<int>(msg.wParam);
 }
 
-void RaiseEvent(Control* control, EventKind event) {
-  ShellState& shell = Shell();
-  if (shell.shuttingDown || !shell.main.definition) return;
+void Shell::RaiseEvent(Control* control, EventKind event) {
+  if (shuttingDown_ || !main_.definition) return;
   const std::vector<EventBinding>& bindings =
-      control ? control->Definition().bindings : shell.main.definition->bindings;
+      control ? control->Definition().bindings : main_.definition->bindings;
   for (const EventBinding& binding : bindings) {
     if (binding.event != event) continue;
-    if (Handler handler = FindHandler(binding.handler)) handler(Controls());
+    if (Handler handler = FindHandler(binding.handler)) handler(*this);
     return;
   }
 }
 
-Control* FindControl(const char* name) {
-  if (!name) return nullptr;
-  for (auto& control : Shell().main.controls)
-    if (std::strcmp(control->Name(), name) == 0) return control.get();
-  return nullptr;
-}
-
-Control* FindControl(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  for (auto& control : Shell().main.controls)
-    if (control->Window() == hwnd) return control.get();
-  return nullptr;
-}
-
 // [SECTION] Shutdown
 
-int ShutDown(int exitCode) {
-  ShellState& shell = Shell();
-  shell.shuttingDown = true;
-  ReleaseWindow(shell.main);
-  shell.main.definition = nullptr;
-  shell.loopRunning = false;
+int Shell::ShutDown(int exitCode) {
+  shuttingDown_ = true;
+  ReleaseWindow();
+  main_.definition = nullptr;
+  loopRunning_ = false;
   return exitCode;
 }
+
+void Shell::FatalError(const char* message) {
+  shuttingDown_ = true;
+  ShowFatalErrorBox(message);
+  ShutDown(-1);
+  ExitProcess(static_cast<UINT>(-1));
+}
+
+// [SECTION] Access to the controls
+
+char* Shell::ReadControlText(const char* name) {
+  if (Control* control = FindControl(name)) return control->ReadText();
+  auto* empty = static_cast<char*>(AllocBlock(1));
+  empty[0] = '\0';
+  return empty;
+}
+
+void Shell::WriteControlText(const char* name, const char* text) {
+  if (Control* control = FindControl(name)) control->WriteText(text);
+}
+
+HWND Shell::ControlWindow(const char* name) {
+  Control* control = FindControl(name);
+  return control ? control->Window() : nullptr;
+}
+
+ImageBytes Shell::ReadPicture(const char* name) {
+  if (auto* box = dynamic_cast<PicBox*>(FindControl(name))) return box->ReadPicture();
+  return ImageBytes();
+}
+
+void Shell::WritePicture(const char* name, const ImageBytes& picture) {
+  if (auto* box = dynamic_cast<PicBox*>(FindControl(name))) box->WritePicture(picture);
+}
+
+void Shell::WriteMaxLength(const char* name, int32_t length) {
+  if (auto* box = dynamic_cast<EditBox*>(FindControl(name))) box->SetMaxLength(length);
+}
+
+void Shell::RefreshWindow(HWND window) { UpdateWindow(window); }

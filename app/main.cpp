@@ -2,4 +2,8 @@
 
 #include "app/Shell.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunProgram(); }
+// The one shell of the process, for the whole run.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  Shell shell;
+  return shell.RunProgram();
+}

@@ -6,11 +6,20 @@
 
 // What happens when a block that cannot be done without cannot be had: the program's fatal-error
 // route, given the message to show. It does not return.
-using OutOfMemoryRoute = void (*)(const char* message);
+class OutOfMemoryRoute {
+ public:
+  [[noreturn]] virtual void OutOfMemory(const char* message) = 0;
+
+ protected:
+  ~OutOfMemoryRoute() = default;
+};
 
 // Records the process heap (start-up step one) and the route for running out of memory. Safe to
 // call again. Without a route, running out of memory prints the message and aborts.
-void RecordProcessHeap(OutOfMemoryRoute onOutOfMemory = nullptr);
+void RecordProcessHeap(OutOfMemoryRoute* onOutOfMemory = nullptr);
+
+// Takes the route back, when it is the one recorded (its owner is going away).
+void ForgetOutOfMemoryRoute(OutOfMemoryRoute* route);
 
 // A block of `bytes` bytes. Running out of memory here is fatal for the whole program.
 void* AllocBlock(size_t bytes);

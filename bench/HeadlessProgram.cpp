@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
 #include "quill/headless.h"
@@ -31,18 +30,16 @@ bool HeadlessProgram::Start() {
   quill::SetDriver(std::make_unique<quill::HeadlessDriver>());
   running_ = true;
   // What the program's entry does before its message loop.
-  ShellState& shell = Shell();
-  shell = ShellState{};
-  shell.mainThread = GetCurrentThreadId();
-  RecordProcessHeap();
-  if (!LoadWindow(*MainWindowDefinition())) return false;
+  shell_ = std::make_unique<Shell>();
+  if (!shell_->LoadWindow(*MainWindowDefinition())) return false;
   PumpProgram();
   return true;
 }
 
 void HeadlessProgram::Stop() {
   if (!running_) return;
-  ShutDown(0);
+  shell_->ShutDown(0);
+  shell_.reset();
   quill::ResetLayer();
   running_ = false;
 }

@@ -3,7 +3,10 @@
 // at a time and pump messages itself.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "app/Shell.h"
 
 class HeadlessProgram {
  public:
@@ -20,6 +23,9 @@ class HeadlessProgram {
   // Destroys the window and resets the layer, ready for the next Start.
   void Stop();
 
+  // The shell of the running program (valid between Start and Stop).
+  Shell& Program() { return *shell_; }
+
   // The host folder behind C:.
   const std::string& Drive() const { return drive_; }
 
@@ -27,6 +33,7 @@ class HeadlessProgram {
   std::string folder_;
   std::string drive_;
   bool running_ = false;
+  std::unique_ptr<Shell> shell_;
 };
 
 // Handles every pending message and paint on this thread.

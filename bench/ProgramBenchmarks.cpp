@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "HeadlessProgram.h"
-#include "app/ShellControls.h"
 #include "stamping/Handlers.h"
 #include "ui/ControlNames.h"
 
@@ -66,7 +65,7 @@ void BM_Preview(benchmark::State& state) {
   size_t before = HeapInUse();
   for (auto _ : state) {
     auto t0 = Clock::now();
-    OnPreviewClick(Controls());
+    OnPreviewClick(program.Program());
     auto t1 = Clock::now();
     PumpProgram();
     state.SetIterationTime(Seconds(t0, t1));
@@ -85,14 +84,14 @@ BENCHMARK(BM_Preview)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_Save(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
-  OnPreviewClick(Controls());
+  OnPreviewClick(program.Program());
   PumpProgram();
-  HWND nameBox = Controls().ControlWindow(names::kEditBox3);
+  HWND nameBox = program.Program().ControlWindow(names::kEditBox3);
   SetWindowTextA(nameBox, "save");
   std::string saved = program.Drive() + "/Users/Administrator/Desktop/save.jpg";
   for (auto _ : state) {
     auto t0 = Clock::now();
-    OnSaveClick(Controls());
+    OnSaveClick(program.Program());
     auto t1 = Clock::now();
     std::remove(saved.c_str());
     state.SetIterationTime(Seconds(t0, t1));
@@ -110,9 +109,9 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_SaveOverwrite(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
-  OnPreviewClick(Controls());
+  OnPreviewClick(program.Program());
   PumpProgram();
-  for (auto _ : state) OnSaveClick(Controls());
+  for (auto _ : state) OnSaveClick(program.Program());
   ReportMemory(state);
 }
 BENCHMARK(BM_SaveOverwrite)->Unit(benchmark::kMicrosecond);
@@ -121,7 +120,7 @@ BENCHMARK(BM_SaveOverwrite)->Unit(benchmark::kMicrosecond);
 void BM_PaintPicture(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
-  HWND picture = Controls().ControlWindow(names::kPicBox1);
+  HWND picture = program.Program().ControlWindow(names::kPicBox1);
   for (auto _ : state) {
     auto t0 = Clock::now();
     RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -141,7 +140,7 @@ void BM_LabelWrite(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    Controls().WriteControlText(names::kTransLabel1, texts[n++ & 1]);
+    program.Program().WriteControlText(names::kTransLabel1, texts[n++ & 1]);
     auto t1 = Clock::now();
     PumpProgram();
     state.SetIterationTime(Seconds(t0, t1));

@@ -13,8 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ShellControls.h"
-#include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
 #include "quill/headless.h"
@@ -28,20 +26,18 @@ int main(int argc, char** argv) {
   const char* baseName = argc > 3 ? argv[3] : "stamp";
 
   quill::SetDriver(std::make_unique<quill::HeadlessDriver>());
-  ShellState& shell = Shell();
-  shell.mainThread = GetCurrentThreadId();
-  RecordProcessHeap();
-  if (!LoadWindow(*MainWindowDefinition())) return 1;
+  Shell shell;
+  if (!shell.LoadWindow(*MainWindowDefinition())) return 1;
   quill::PumpUntilIdle();
 
   // What the user types, then the two clicks.
-  SetWindowTextA(Controls().ControlWindow(names::kEditBox1), longitude);
-  SetWindowTextA(Controls().ControlWindow(names::kEditBox2), latitude);
-  SetWindowTextA(Controls().ControlWindow(names::kEditBox3), baseName);
-  OnPreviewClick(Controls());
-  OnSaveClick(Controls());
+  SetWindowTextA(shell.ControlWindow(names::kEditBox1), longitude);
+  SetWindowTextA(shell.ControlWindow(names::kEditBox2), latitude);
+  SetWindowTextA(shell.ControlWindow(names::kEditBox3), baseName);
+  OnPreviewClick(shell);
+  OnSaveClick(shell);
 
-  ShutDown(0);
+  shell.ShutDown(0);
   std::error_code ec;
   std::string saved = quill::kernel::ProfileDesktopLocation() + "/" + baseName + ".jpg";
   return std::filesystem::file_size(saved, ec) == 574710 ? 0 : 1;

@@ -12,7 +12,7 @@ step() { "$@" 2>&1 | tee -a "$log"; }
 started=$SECONDS
 took() { echo "   (${1}: $((SECONDS - started)) s since the start)"; }
 
-echo "== the include graph between folders: the product's must be one-way (the layer's is printed)"
+echo "== the dependency graphs: every edge in the allowed-edge table of docs/ARCHITECTURE.md, no loop between files"
 step python3 tools/depgraph.py --strict-layer
 
 echo "== tests (release build)"

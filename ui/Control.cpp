@@ -3,15 +3,8 @@
 #include <cstring>
 
 #include "base/SharedHeap.h"
-#include "ui/Button.h"
-#include "ui/EditBox.h"
-#include "ui/Label.h"
-#include "ui/PicBox.h"
-#include "ui/RadioBox.h"
-#include "ui/TransLabel.h"
 
 Control::~Control() {
-  *alive_ = false;
   if (!hwnd_) return;
   // The window must not lead back to this object while it is being destroyed.
   HWND hwnd = hwnd_;
@@ -68,7 +61,7 @@ void Control::Unlink() {
 }
 
 void Control::Raise(EventKind event) {
-  if (events_) events_->RaiseEvent(*this, event);
+  if (events_) events_->EventHappened(*this, event);
 }
 
 char* Control::ReadText() const {
@@ -81,18 +74,6 @@ char* Control::ReadText() const {
 
 void Control::WriteText(const char* text) {
   if (hwnd_) SetWindowTextA(hwnd_, text ? text : "");
-}
-
-std::unique_ptr<Control> MakeControl(const ControlDefinition& definition, ControlEvents& events) {
-  switch (definition.kind) {
-    case ControlKind::Label: return std::make_unique<Label>(definition);
-    case ControlKind::EditBox: return std::make_unique<EditBox>(definition);
-    case ControlKind::PicBox: return std::make_unique<PicBox>(definition);
-    case ControlKind::Button: return std::make_unique<Button>(definition, events);
-    case ControlKind::RadioBox: return std::make_unique<RadioBox>(definition, events);
-    case ControlKind::TransLabel: return std::make_unique<TransLabel>(definition);
-  }
-  return nullptr;
 }
 
 COLORREF ResolveColour(COLORREF colour) {

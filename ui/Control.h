@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-#include <memory>
-
 #include "ui/ControlEvents.h"
 #include "ui/WindowDefinition.h"
 
@@ -45,17 +43,6 @@ class Control {
   virtual char* ReadText() const;
   virtual void WriteText(const char* text);
 
-  // A tracked reference to a control, for code that calls out (a send, a window procedure) and
-  // must know afterwards whether the control survived the call.
-  class Tracker {
-   public:
-    explicit Tracker(const Control& control) : alive_(control.alive_) {}
-    bool Alive() const { return *alive_; }
-
-   private:
-    std::shared_ptr<const bool> alive_;
-  };
-
   // The window procedure's way back to the control of a window of the program's own classes:
   // stores the control given to CreateWindowExA on WM_NCCREATE, and on WM_NCDESTROY unlinks the
   // control and answers nullptr, so the procedure treats that last message as any window would.
@@ -82,11 +69,7 @@ class Control {
 
   ControlEvents* events_;
   WNDPROC platformProc_ = nullptr;  // the platform's procedure, for subclassed windows
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
-
-// Makes the control object of a definition's kind; its events go to `events`.
-std::unique_ptr<Control> MakeControl(const ControlDefinition& definition, ControlEvents& events);
 
 // The system's button-face colour when `colour` is the special value, else `colour`.
 COLORREF ResolveColour(COLORREF colour);

@@ -9,7 +9,8 @@ class Control;
 
 class ControlEvents {
  public:
-  virtual void RaiseEvent(Control& control, EventKind event) = 0;
+  // The control's event happened (a click); what runs for it is the program's choice.
+  virtual void EventHappened(Control& control, EventKind event) = 0;
 
  protected:
   ~ControlEvents() = default;

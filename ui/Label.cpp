@@ -1,6 +1,7 @@
 #include "ui/Label.h"
 
-#include "ui/WindowClass.h"
+#include "ui/ControlWindowClass.h"
+#include "ui/LabelText.h"
 
 Label::Label(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<LabelSettings>(definition.settings)) {}
@@ -33,22 +34,13 @@ void Label::Paint() {
   RECT area;
   GetClientRect(hwnd_, &area);
   FillRect(dc, &area, background_);
-
-  char text[512];
-  int length = GetWindowTextA(hwnd_, text, sizeof text);
-  if (length > 0) {
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, settings_.textColour);
-    UINT format = DT_SINGLELINE | DT_NOCLIP;
-    format |= settings_.align == HorizontalAlign::Centre ? DT_CENTER
-              : settings_.align == HorizontalAlign::Right ? DT_RIGHT
-                                                          : DT_LEFT;
-    format |= settings_.valign == VerticalAlign::Centre ? DT_VCENTER
-              : settings_.valign == VerticalAlign::Bottom ? DT_BOTTOM
-                                                          : DT_TOP;
-    DrawTextA(dc, text, length, &area, format);
-    SelectObject(dc, oldFont);
-  }
+  UINT format = DT_SINGLELINE | DT_NOCLIP;
+  format |= settings_.align == HorizontalAlign::Centre ? DT_CENTER
+            : settings_.align == HorizontalAlign::Right ? DT_RIGHT
+                                                        : DT_LEFT;
+  format |= settings_.valign == VerticalAlign::Centre ? DT_VCENTER
+            : settings_.valign == VerticalAlign::Bottom ? DT_BOTTOM
+                                                        : DT_TOP;
+  DrawLabelText(hwnd_, dc, area, settings_.textColour, format);
   EndPaint(hwnd_, &ps);
 }

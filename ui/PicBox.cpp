@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/BmpLayout.h"
-#include "ui/WindowClass.h"
+#include "ui/ControlWindowClass.h"
 
 PicBox::PicBox(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<PicBoxSettings>(definition.settings)) {}

@@ -1,5 +1,7 @@
 #include "ui/RadioBox.h"
 
+#include "ui/TrackedWindow.h"
+
 RadioBox::RadioBox(const ControlDefinition& definition, ControlEvents& events)
     : Control(definition, &events), settings_(std::get<RadioBoxSettings>(definition.settings)) {}
 
@@ -35,9 +37,9 @@ LRESULT RadioBox::OnSubclassedMessage(HWND hwnd, UINT message, WPARAM wParam, LP
   if (message != WM_SETFOCUS && message != WM_KILLFOCUS) return CallPlatformProc(hwnd, message, wParam, lParam);
   // The platform's answer to a focus change notifies the parent, and what the parent runs then
   // may end the window and this control with it: the count is touched again only if it survived.
-  Tracker alive(*this);
+  TrackedWindow window(hwnd);
   ++focusChanges_;
   LRESULT result = CallPlatformProc(hwnd, message, wParam, lParam);
-  if (alive.Alive()) --focusChanges_;
+  if (window.Alive()) --focusChanges_;
   return result;
 }

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "base/SharedHeap.h"
-#include "ui/WindowClass.h"
+#include "ui/ControlWindowClass.h"
+#include "ui/LabelText.h"
 
 namespace {
 
@@ -64,16 +65,7 @@ void TransLabel::Paint() {
   HDC dc = BeginPaint(hwnd_, &ps);
   RECT area;
   GetClientRect(hwnd_, &area);
-  int length = GetWindowTextLengthA(hwnd_);
-  if (length > 0) {
-    std::vector<char> text(static_cast<size_t>(length) + 1);
-    length = GetWindowTextA(hwnd_, text.data(), length + 1);
-    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, settings_.textColour);
-    DrawTextA(dc, text.data(), length, &area, DT_NOCLIP | DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    SelectObject(dc, oldFont);
-  }
+  DrawLabelText(hwnd_, dc, area, settings_.textColour, DT_NOCLIP | DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   EndPaint(hwnd_, &ps);
 }
 

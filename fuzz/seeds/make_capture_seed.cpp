@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/ShellControls.h"
 #include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "capture/CaptureWindowImage.h"
@@ -20,15 +19,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   quill::SetDriver(std::make_unique<quill::HeadlessDriver>());
-  RecordProcessHeap();
-  if (!LoadWindow(*MainWindowDefinition())) return 1;
+  Shell shell;
+  if (!shell.LoadWindow(*MainWindowDefinition())) return 1;
   quill::PumpUntilIdle();
-  ImageBytes bmp = CaptureWindowImage(Controls().ControlWindow(names::kButton2));
+  ImageBytes bmp = CaptureWindowImage(shell.ControlWindow(names::kButton2));
   FILE* out = std::fopen(argv[1], "wb");
   bool ok = out && !bmp.Empty() && std::fwrite(bmp.Data(), 1, bmp.Size(), out) == bmp.Size();
   if (out) std::fclose(out);
   bmp.Release();
-  ShutDown(0);
+  shell.ShutDown(0);
   quill::ResetLayer();
   return ok ? 0 : 1;
 }

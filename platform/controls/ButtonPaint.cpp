@@ -56,10 +56,20 @@ RECT DrawCaption(HDC hdc, const std::string& text, const RECT& area, bool multiL
   return box;
 }
 
-void PaintPushButton(HWND hwnd, HDC hdc, StylePainter& painter, const ControlLook& look, DWORD style,
-                     const RECT& client) {
+// The themed strokes go on the DC's canvas, opened for them alone: every public call on the DC,
+// and the send that asks the parent for its brush, runs while no canvas over the DC is open, so
+// none of them can move or end the window under a canvas that still points at its pixels.
+template <class Strokes>
+void Paint(HDC hdc, Strokes strokes) {
+  gdi::DcCanvas canvas(hdc);  // marks what the painter drew for presentation when it goes
+  if (!canvas.Ok()) return;
+  StylePainter painter(*canvas);
+  strokes(painter);
+}
+
+void PaintPushButton(HWND hwnd, HDC hdc, const ControlLook& look, DWORD style, const RECT& client) {
   FillRect(hdc, &client, ParentBrush(hwnd, hdc, WM_CTLCOLORBTN));
-  painter.PushButtonFace(client, look);
+  Paint(hdc, [&](StylePainter& painter) { painter.PushButtonFace(client, look); });
   const std::string text = WindowText(hwnd);
   if (!text.empty()) {
     SetBkMode(hdc, TRANSPARENT);
@@ -75,9 +85,7 @@ void PaintPushButton(HWND hwnd, HDC hdc, StylePainter& painter, const ControlLoo
 void PaintButton(HWND hwnd, HDC hdc, const ButtonState& state) {
   RECT client;
   if (!GetClientRect(hwnd, &client) || RectEmpty(client)) return;
-  gdi::DcCanvas canvas(hdc);  // marks what the painter drew for presentation when it goes
-  if (!canvas.Ok()) return;
-  StylePainter painter(*canvas);
+  if (!gdi::DcCanvas(hdc).Ok()) return;  // a DC that draws nowhere gets nothing; the parent is not even asked
 
   const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
   ControlLook look;
@@ -93,7 +101,9 @@ void PaintButton(HWND hwnd, HDC hdc, const ButtonState& state) {
   if ((style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
     FillRect(hdc, &client, ParentBrush(hwnd, hdc, WM_CTLCOLORSTATIC));
     const int height = client.bottom - client.top;
-    painter.RadioMark(client.left, client.top + (height - StylePainter::kRadioMarkSize) / 2, look);
+    Paint(hdc, [&](StylePainter& painter) {
+      painter.RadioMark(client.left, client.top + (height - StylePainter::kRadioMarkSize) / 2, look);
+    });
     const std::string text = WindowText(hwnd);
     if (!text.empty()) {
       // The parent set the text colour while choosing the brush; a disabled box greys it.
@@ -102,14 +112,18 @@ void PaintButton(HWND hwnd, HDC hdc, const ButtonState& state) {
                 client.bottom};
       const RECT box = DrawCaption(hdc, text, area, (style & BS_MULTILINE) != 0, DT_LEFT);
       if (showFocus)
-        painter.FocusRect(RectIntersect(RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, client));
+        Paint(hdc, [&](StylePainter& painter) {
+          painter.FocusRect(RectIntersect(RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, client));
+        });
     }
   } else {
     // Every other type is drawn as a push button: the program makes no other kind.
-    PaintPushButton(hwnd, hdc, painter, look, style, client);
+    PaintPushButton(hwnd, hdc, look, style, client);
     if (showFocus)
-      painter.FocusRect(RECT{client.left + kPushFocusInset, client.top + kPushFocusInset,
-                             client.right - kPushFocusInset, client.bottom - kPushFocusInset});
+      Paint(hdc, [&](StylePainter& painter) {
+        painter.FocusRect(RECT{client.left + kPushFocusInset, client.top + kPushFocusInset,
+                               client.right - kPushFocusInset, client.bottom - kPushFocusInset});
+      });
   }
 
   SetBkMode(hdc, oldMode);

@@ -22,8 +22,9 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     user::SetControlState(hwnd, edit);
   }
   const LRESULT result = edit->Handle(message, wParam, lParam);
-  // A refused creation or the last message of the window ends the instance.
-  if (edit->Destroyed() || (message == WM_CREATE && result == -1)) {
+  // A refused creation or the last message of the window ends the instance. (A window destroyed
+  // while a message ran has been through its last message already, in a call of its own.)
+  if (message == WM_NCDESTROY || (message == WM_CREATE && result == -1)) {
     if (user::FindControlState(hwnd) == edit.get()) user::SetControlState(hwnd, nullptr);
   }
   return result;

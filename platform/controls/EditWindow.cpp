@@ -349,7 +349,7 @@ bool EditWindow::OnKeyDown(UINT vk) {
 void EditWindow::OnButtonDown(int x, bool extend) {
   if (GetFocus() != hwnd_) {
     SetFocus(hwnd_);
-    if (destroyed_) return;
+    if (!Alive()) return;
   }
   {
     MeasuringDc dc(hwnd_, font_);
@@ -392,7 +392,7 @@ void EditWindow::EndDrag() {
 void EditWindow::OnDoubleClick(int x) {
   if (GetFocus() != hwnd_) {
     SetFocus(hwnd_);
-    if (destroyed_) return;
+    if (!Alive()) return;
   }
   {
     MeasuringDc dc(hwnd_, font_);
@@ -434,7 +434,7 @@ void EditWindow::Undo() {
 void EditWindow::ShowContextMenu(POINT screen) {
   if (GetFocus() != hwnd_) {
     SetFocus(hwnd_);
-    if (destroyed_) return;
+    if (!Alive()) return;
   }
   const bool writable = !ReadOnly();
   const bool selection = model_.HasSelection();
@@ -447,7 +447,7 @@ void EditWindow::ShowContextMenu(POINT screen) {
   items.selectAll = !model_.Text().empty() &&
                     !(model_.SelectionStart() == 0 && model_.SelectionEnd() == model_.Text().size());
   const EditMenuCommand command = TrackEditContextMenu(hwnd_, screen, items);
-  if (destroyed_) return;
+  if (!Alive()) return;
   switch (command) {
     case EditMenuCommand::Undo: Undo(); break;
     case EditMenuCommand::Cut: Cut(); break;
@@ -497,7 +497,6 @@ void EditWindow::OnDestroy() {
   KillTimer(hwnd_, kBlinkTimer);
   EndDrag();
   if (GetCapture() == hwnd_) ReleaseCapture();
-  destroyed_ = true;
 }
 
 // [painting] -------------------------------------------------------------------------------------
@@ -525,7 +524,7 @@ void EditWindow::OnPaint() {
     brush = GetSysColorBrush(background);
   }
 
-  if (!destroyed_) {
+  if (Alive()) {
     EditView::PaintState state;
     state.background = brush;
     state.textColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
@@ -566,12 +565,12 @@ void EditWindow::AfterEdit(EditModel::Outcome outcome) {
 }
 
 bool EditWindow::Notify(WORD code) {
-  if (destroyed_) return false;
+  if (!Alive()) return false;
   if (HWND parent = GetParent(hwnd_)) {
     const WPARAM wParam = MAKEWPARAM(GetDlgCtrlID(hwnd_), code);
     SendMessageA(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(hwnd_));
   }
-  return !destroyed_;
+  return Alive();
 }
 
 }  // namespace quill::controls

@@ -6,21 +6,18 @@
 #include "controls/EditModel.h"
 #include "controls/EditView.h"
 #include "user/ControlState.h"
+#include "user/Tracked.h"
 #include "win/user.h"
 
 namespace quill::controls {
 
 class EditWindow : public user::ControlState {
  public:
-  explicit EditWindow(HWND hwnd) : hwnd_(hwnd) {}
+  explicit EditWindow(HWND hwnd) : hwnd_(hwnd), self_(hwnd) {}
   EditWindow(const EditWindow&) = delete;
   EditWindow& operator=(const EditWindow&) = delete;
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-
-  // The window is gone (WM_NCDESTROY). Code still running for it, for instance after a
-  // notification whose handler destroyed the control, must stop touching the window.
-  bool Destroyed() const { return destroyed_; }
 
  private:
   // [messages]
@@ -58,11 +55,18 @@ class EditWindow : public user::ControlState {
   // WM_COMMAND to the parent. False when the parent's handler destroyed this control.
   bool Notify(WORD code);
 
+  // Whether the window still exists with this state on it. Code that sent a message, or called
+  // anything that may (a notification's handler may destroy the control), asks this before it
+  // touches the window or the state again; the caller of Handle holds the state, so the memory
+  // stays valid until then.
+  bool Alive() const { return self_.get() == this; }
+
   bool ReadOnly() const;
   int ClientWidth() const;
   void Invalidate() const;
 
   HWND hwnd_;
+  user::Tracked<EditWindow> self_;
   EditModel model_;
   EditView view_;
   HFONT font_ = nullptr;
@@ -71,7 +75,6 @@ class EditWindow : public user::ControlState {
   bool dragging_ = false;
   bool scrollTimer_ = false;  // the auto-scroll timer runs
   int dragX_ = 0;             // where the pointer last was during a drag, in client x
-  bool destroyed_ = false;
 };
 
 }  // namespace quill::controls

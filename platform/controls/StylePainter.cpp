@@ -107,19 +107,10 @@ void StylePainter::RadioMark(int left, int top, const ControlLook& look) {
       Coverage c = CoverageAt(px, py);
       if (c.outer == 0) continue;
       if (!look.checked) c.dot = 0;
-      uint8_t* p = canvas_.PixelAt(left + px, top + py);
-      if (!p) continue;
       // Each sample shows the top-most shape it falls in: dot, fill, border, or what was there.
-      const int ring = c.outer - c.inner, fill = c.inner - c.dot;
-      auto mix = [&](int under, int shift) {
-        return static_cast<uint8_t>((under * (kFull - c.outer) + Channel(colours.border, shift) * ring +
-                                     Channel(colours.fill, shift) * fill + Channel(colours.dot, shift) * c.dot +
-                                     kFull / 2) /
-                                    kFull);
-      };
-      p[0] = mix(p[0], 16);
-      p[1] = mix(p[1], 8);
-      p[2] = mix(p[2], 0);
+      canvas_.MixShares(left + px, top + py,
+                        {{colours.border, c.outer - c.inner}, {colours.fill, c.inner - c.dot}, {colours.dot, c.dot}},
+                        kFull);
     }
   }
 }

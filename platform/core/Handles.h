@@ -9,7 +9,8 @@
 // has run out is retired for good instead of starting again at one. The index has a field of its
 // own that Add checks against the table's capacity, so a large index can never spill into the
 // generation or the kind. A table made again after quill::ResetLayer starts its generations past
-// the last table of its kind, so a handle kept from before the reset stays dead as well.
+// the last table of its kind (the layer context keeps that record across resets), so a handle kept
+// from before the reset stays dead as well.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+#include "core/Layer.h"
 
 namespace quill {
 
@@ -31,10 +34,7 @@ enum class HandleKind : uint32_t {
 
 // The first generation the next table of a kind gives its slots: one past the highest any table
 // of the kind has handed out in this process.
-inline uint32_t& NextTableGeneration(HandleKind kind) {
-  static uint32_t next[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  return next[static_cast<uint32_t>(kind) & 7];
-}
+inline uint32_t& NextTableGeneration(HandleKind kind) { return Layer().TableGeneration(static_cast<uint32_t>(kind)); }
 
 template <class T>
 class HandleTable {

@@ -1,11 +1,14 @@
-// The layer's state, in one object: the installed driver and the state of each part that holds
+// The layer's state, in one object: the installed driver, the state of each part that holds
 // objects behind handles (windows with their controls' state, DCs and drawing objects, icons,
-// files). quill::ResetLayer destroys it all in one fixed order; quill::CountLiveObjects asks each
-// part what it still holds.
+// files, the process heap's blocks), and the few records that must outlast a reset.
+// quill::ResetLayer destroys the parts and the driver in one fixed order; quill::CountLiveObjects
+// asks each part what it still holds.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "quill/driver.h"
@@ -15,10 +18,11 @@ namespace quill {
 
 // The parts in the order a reset destroys them, whatever order they were first used in: windows
 // first (each takes its control's state with it, and may name any object), then DCs and drawing
-// objects, then icons (whose images are drawing objects' pixels), then files. The layer's start-up
-// makes them in the reverse order, each before the parts that use it.
-enum class LayerOrder { Windows, Gdi, Icons, Files };
-inline constexpr size_t kLayerParts = 4;
+// objects, then icons (whose images are drawing objects' pixels), then files, and last the blocks
+// the process heap handed out. The layer's start-up makes them in the reverse order, each before
+// the parts that use it.
+enum class LayerOrder { Windows, Gdi, Icons, Files, Heap };
+inline constexpr size_t kLayerParts = 5;
 
 // The state one part keeps in the context. A part's state derives from this and names its place:
 // `static constexpr LayerOrder kOrder = ...;`.
@@ -47,13 +51,23 @@ class LayerContext {
   void InstallDriver(std::unique_ptr<Driver> driver) { driver_ = std::move(driver); }
 
   // Destroys every part in LayerOrder, then the driver, which goes after everything that may still
-  // tell it about a window.
+  // tell it about a window. The records below stay.
   void Reset();
   LiveObjects CountLive() const;
+
+  // Records that outlast a reset, because what they guard spans runs:
+  // - the first generation the next handle table of a kind gives out (see core/Handles.h), so a
+  //   handle kept from before a reset never names an object made after it;
+  // - the count of misuse reports, which a test reads after the reset that ends a program's run.
+  uint32_t& TableGeneration(uint32_t kindSlot) { return tableGenerations_[kindSlot & 7]; }
+  std::atomic<size_t>& MisuseReports() { return misuseReports_; }
 
  private:
   std::array<std::unique_ptr<LayerPart>, kLayerParts> parts_{};
   std::unique_ptr<Driver> driver_;
+  std::array<uint32_t, 8> tableGenerations_{1, 1, 1, 1, 1, 1, 1, 1};
+  // Read by a test thread while the user-interface thread of a program under test may report.
+  std::atomic<size_t> misuseReports_{0};
 };
 
 // The process's one context, made on first use. At exit it is destroyed in ResetLayer's order.

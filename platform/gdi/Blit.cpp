@@ -11,6 +11,7 @@
 
 #include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
+#include "gdi/Scale.h"
 #include "windows.h"
 
 using namespace quill;
@@ -188,50 +189,6 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy
 
 // [StretchBlt] ------------------------------------------------------------------------------------
 
-namespace {
-
-// For one axis: which source pixels make up destination pixel i, and with what weight (area
-// coverage, in 1/65536 of a destination pixel). Only the taps whose source index lies in
-// [lo, hi) are listed (the rest read black and add nothing), yet the weights are those of the whole
-// list: the pixels inside every stripe but the first and last are covered whole and weigh the
-// same, so a stretch from a source far larger than its image still takes few steps.
-struct Tap {
-  int index;
-  uint32_t weight;
-};
-
-std::vector<Tap> TapsFor(int64_t i, int srcLen, int dstLen, int64_t lo, int64_t hi) {
-  std::vector<Tap> taps;
-  const double scale = static_cast<double>(srcLen) / dstLen;
-  const double a = static_cast<double>(i) * scale, b = static_cast<double>(i + 1) * scale;
-  const int64_t first = static_cast<int64_t>(std::floor(a)), last = static_cast<int64_t>(std::ceil(b)) - 1;
-  auto weightOf = [&](int64_t k) {
-    const double cover = std::min(b, k + 1.0) - std::max(a, static_cast<double>(k));
-    return static_cast<uint32_t>(std::lround(cover / scale * 65536.0));
-  };
-  const uint32_t firstWeight = weightOf(first), lastWeight = weightOf(last);
-  const uint32_t middleWeight = static_cast<uint32_t>(std::lround(1.0 / scale * 65536.0));
-  const int64_t middles = std::max<int64_t>(last - first - 1, 0);
-  uint32_t total = firstWeight;
-  int64_t lastListed = firstWeight ? first : INT64_MIN;
-  if (last > first) {
-    total += static_cast<uint32_t>(static_cast<uint64_t>(middles) * middleWeight) + lastWeight;
-    if (middles > 0 && middleWeight) lastListed = last - 1;
-    if (lastWeight) lastListed = last;
-  }
-  // Rounding must not change the brightness: the weights add up to exactly one, the rest going
-  // to the last tap that has a weight.
-  for (int64_t k = std::max(first, lo - 1); k <= std::min(last, hi); ++k) {
-    const uint32_t weight = k == first ? firstWeight : k == last ? lastWeight : middleWeight;
-    if (weight == 0) continue;
-    const int index = static_cast<int>(std::clamp<int64_t>(k, 0, srcLen - 1));
-    if (index < lo || index >= hi) continue;
-    taps.push_back(Tap{index, weight + (k == lastListed ? 65536 - total : 0)});
-  }
-  return taps;
-}
-
-}  // namespace
 
 static BOOL StretchBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                                 DWORD rop) {
@@ -254,7 +211,7 @@ static BOOL StretchBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, i
   // loops by the size asked for, only by the size drawn.
   const RECT area = RectIntersect(c.ToImage(x, y, w, h), c.Clip().Bounds());
   if (RectEmpty(area)) return TRUE;
-  if (DcOf(dest)->attr.stretchMode == HALFTONE) {
+  if (DcOf(dest)->attr.stretchMode == HALFTONE) {  // the layer's one scaler, opaque (gdi/Scale.h)
     const int64_t loX = -fromX, hiX = from.width - fromX, loY = -fromY, hiY = from.height - fromY;
     std::vector<std::vector<Tap>> columns(static_cast<size_t>(area.right - area.left));
     for (int ix = area.left; ix < area.right; ++ix)

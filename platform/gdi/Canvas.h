@@ -11,6 +11,7 @@
 // Sections: [state] [runs] [fills, copies and blends] [outlines]
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -89,6 +90,30 @@ class Canvas {
   void BlendMask(int x, int y, const uint8_t* mask, int width, int height, int pitch, COLORREF colour);
   // Blends straight-alpha Bgra32 pixels with their top-left at logical (x, y).
   void BlendImage(int x, int y, const ImageView& bgra);
+  // One colour's share of a pixel sampled `total` times: how many of the samples it covers.
+  struct Share {
+    COLORREF colour;
+    int samples;
+  };
+  // Mixes the pixel at logical (x, y) from the shares' colours, each by its samples out of
+  // `total`, and the pixel's own colour for the samples no share covers, rounded to the nearest
+  // integer: an anti-aliased shape sampled several times a pixel.
+  template <size_t N>
+  void MixShares(int x, int y, const Share (&shares)[N], int total) {
+    if (total <= 0) return;
+    uint8_t* p = PixelAt(x, y);
+    if (!p) return;
+    int own = total;
+    for (const Share& s : shares) own -= s.samples;
+    auto mix = [&](int under, int shift) {
+      int sum = under * own + total / 2;
+      for (const Share& s : shares) sum += static_cast<int>((s.colour >> shift) & 0xFF) * s.samples;
+      return static_cast<uint8_t>(sum / total);
+    };
+    p[0] = mix(p[0], 16);
+    p[1] = mix(p[1], 8);
+    p[2] = mix(p[2], 0);
+  }
 
   // The one blend of the layer: `src` over the channel `dst` with alpha 0..255, in exact integer
   // arithmetic so the same drawing always gives the same pixels.

@@ -2,7 +2,6 @@
 
 #include "core/Diagnostics.h"
 #include "core/SysColors.h"
-#include "gdi/WindowSide.h"
 #include "win/user.h"
 
 namespace quill::gdi {
@@ -137,6 +136,18 @@ void DestroyDcsOfWindow(HWND hwnd) {
       doomed.push_back(h);
   });
   for (uintptr_t h : doomed) G().dcs.Remove(h);
+}
+
+// [the window side] ------------------------------------------------------------------------------
+
+void InstallWindowSide(const WindowSide& side) { G().windowSide = side; }
+
+const WindowSide& GetWindowSide() { return G().windowSide; }
+
+SIZE ScreenSize() {
+  const WindowSide& side = GetWindowSide();
+  if (side.screenSize) return side.screenSize();
+  return SIZE{1024, 768};
 }
 
 }  // namespace quill::gdi

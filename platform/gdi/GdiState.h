@@ -12,6 +12,7 @@
 #include "core/RectSet.h"
 #include "core/Surface.h"
 #include "gdi/Canvas.h"
+#include "gdi/WindowSide.h"
 #include "win/base.h"
 #include "win/gdi.h"
 
@@ -76,6 +77,7 @@ struct GdiState : LayerPart {
   HGDIOBJ stock[18] = {};
   HGDIOBJ sysBrush[31] = {};
   HGDIOBJ defaultBitmap = nullptr;  // the 1 x 1 bitmap a new memory DC holds
+  WindowSide windowSide;            // installed by the layer's start-up (gdi/WindowSide.h)
 };
 
 inline GdiState& G() { return Layer().Get<GdiState>(); }

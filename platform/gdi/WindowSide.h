@@ -1,6 +1,8 @@
 // What drawing needs to know from the window manager, which sits above it: where a window DC
-// draws, and how big the screen is. The window manager installs its answers when its code is
-// linked in (user/UserState.cpp); the drawing side calls them without naming the window side.
+// draws, and how big the screen is. The layer's start-up hands the drawing part the window
+// manager's answers (user::WindowSideForDrawing) each time it makes the parts, so they live and
+// are reset with the drawing part's state; the drawing side calls them without naming the window
+// side.
 #pragma once
 
 #include "core/RectSet.h"
@@ -25,7 +27,7 @@ struct WindowSide {
 };
 
 void InstallWindowSide(const WindowSide& side);
-// The installed answers; members are null when no window manager is linked in.
+// The installed answers; members are null before the start-up installs them.
 const WindowSide& GetWindowSide();
 
 // The screen's size as the window side reports it (the default display size without one).

@@ -1,34 +1,36 @@
-// The process heap. The heap remembers every block it handed out, with its size, so HeapFree and
-// HeapSize can answer for any pointer without reading memory around it: a pointer the heap did
-// not give, or one already freed, fails instead of corrupting memory or reading freed bytes. The
-// heap handle is checked too, so a foreign handle fails.
+// The process heap. The heap remembers every block it handed out, with its size, in the layer's
+// context (kernel/HeapState.h), so HeapFree and HeapSize can answer for any pointer without reading
+// memory around it: a pointer the heap did not give, or one already freed, fails instead of
+// corrupting memory or reading freed bytes. The heap handle is checked too, so a foreign handle
+// fails.
 #include <cstdlib>
 #include <mutex>
-#include <unordered_map>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "kernel/HeapState.h"
 #include "windows.h"
+
+namespace quill::kernel {
+
+HeapState::~HeapState() {
+  for (const auto& [block, size] : sizes) std::free(const_cast<void*>(block));
+}
+
+}  // namespace quill::kernel
 
 namespace {
 
+using quill::kernel::HeapState;
+
+// Only its address is used: the one heap handle there is. It holds nothing and is never written.
 int g_processHeapTag;
 
 HANDLE ProcessHeapHandle() { return &g_processHeapTag; }
 
-// Blocks are freed on whichever thread lets go of them last (a test thread may release a copy the
-// user-interface thread made), so the record is shared under a lock.
-struct LiveBlocks {
-  std::mutex mutex;
-  std::unordered_map<const void*, size_t> sizes;
-};
-
-LiveBlocks& Blocks() {
-  static LiveBlocks* blocks = new LiveBlocks;  // outlives every static that may free a block
-  return *blocks;
-}
+HeapState& Blocks() { return quill::Layer().Get<HeapState>(); }
 
 // The platform's process heap keeps the blocks a program frees for its next allocations. The C
 // library instead hands large blocks (a window capture is 0.5 to 0.8 MB, and a Preview makes
@@ -59,7 +61,7 @@ LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
   size_t taken = bytes == 0 ? 1 : bytes;  // every block has an address of its own
   void* block = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, taken) : std::malloc(taken);
   if (!block) return nullptr;
-  LiveBlocks& live = Blocks();
+  HeapState& live = Blocks();
   std::lock_guard<std::mutex> lock(live.mutex);
   live.sizes.emplace(block, bytes);
   return block;
@@ -68,7 +70,7 @@ LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
 BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID mem) {
   if (heap != ProcessHeapHandle()) return FALSE;
   if (!mem) return TRUE;
-  LiveBlocks& live = Blocks();
+  HeapState& live = Blocks();
   {
     std::lock_guard<std::mutex> lock(live.mutex);
     if (live.sizes.erase(mem) == 0) return FALSE;
@@ -79,7 +81,7 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID mem) {
 
 size_t WINAPI HeapSize(HANDLE heap, DWORD, LPCVOID mem) {
   if (heap != ProcessHeapHandle() || !mem) return static_cast<size_t>(-1);
-  LiveBlocks& live = Blocks();
+  HeapState& live = Blocks();
   std::lock_guard<std::mutex> lock(live.mutex);
   auto it = live.sizes.find(mem);
   return it == live.sizes.end() ? static_cast<size_t>(-1) : it->second;

@@ -1,10 +1,11 @@
 // The layer's start-up: the one place that knows all of its parts, so that no part has to reach
 // up to a part above it. It makes the parts' state in the context, each before the parts that use
-// it, installs the driver, and tells the window manager how the standard controls' classes are
-// registered.
+// it, hands the drawing part the window manager's answers and the window manager the standard
+// controls' registration, and installs the driver.
 #include "controls/StandardClasses.h"
 #include "core/Layer.h"
 #include "gdi/GdiState.h"
+#include "kernel/HeapState.h"
 #include "kernel/KernelState.h"
 #include "quill/layer.h"
 #include "user/Icons.h"
@@ -14,9 +15,11 @@ namespace quill {
 
 void SetDriver(std::unique_ptr<Driver> driver) {
   LayerContext& layer = Layer();
+  layer.Get<kernel::HeapState>();
   layer.Get<kernel::KernelState>();
   layer.Get<user::IconTable>();
   layer.Get<gdi::GdiState>();
+  gdi::InstallWindowSide(user::WindowSideForDrawing());
   layer.Get<user::UserState>();
   user::SetStandardClasses(&controls::EnsureStandardClasses);
   layer.InstallDriver(std::move(driver));

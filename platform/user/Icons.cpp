@@ -1,5 +1,4 @@
-// Icons made from PNG resources, drawn alpha-blended; and the standard cursors, which the layer
-// only hands out and remembers (the driver draws the pointer).
+// Icons made from PNG resources, drawn alpha-blended.
 #include "user/Icons.h"
 
 #include <utility>
@@ -15,7 +14,7 @@
 #include "core/Layer.h"
 #include "kernel/OutOfMemory.h"
 #include "gdi/GdiState.h"
-#include "user/UserState.h"
+#include "gdi/Scale.h"
 #include "windows.h"
 
 namespace quill::user {
@@ -50,36 +49,20 @@ const Icon* IconOf(HICON icon) {
 
 std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh) {
   if (sw == dw && sh == dh) return src;
-  std::vector<uint32_t> out(static_cast<size_t>(dw) * dh, 0);
-  double fx = static_cast<double>(sw) / dw, fy = static_cast<double>(sh) / dh;
-  for (int j = 0; j < dh; ++j)
-    for (int i = 0; i < dw; ++i) {
-      double x0 = i * fx, x1 = (i + 1) * fx, y0 = j * fy, y1 = (j + 1) * fy;
-      double acc[4] = {0, 0, 0, 0}, area = 0;
-      for (int y = static_cast<int>(y0); y < sh && y < y1; ++y) {
-        double wy = std::min(y1, y + 1.0) - std::max(y0, static_cast<double>(y));
-        for (int x = static_cast<int>(x0); x < sw && x < x1; ++x) {
-          double wgt = wy * (std::min(x1, x + 1.0) - std::max(x0, static_cast<double>(x)));
-          if (wgt <= 0) continue;
-          uint32_t p = src[static_cast<size_t>(y) * sw + x];
-          double a = (p >> 24) / 255.0;
-          // Colours are averaged weighted by alpha, so transparent pixels do not darken edges.
-          acc[0] += (p & 0xFF) * a * wgt;
-          acc[1] += ((p >> 8) & 0xFF) * a * wgt;
-          acc[2] += ((p >> 16) & 0xFF) * a * wgt;
-          acc[3] += a * wgt;
-          area += wgt;
-        }
-      }
-      if (area <= 0 || acc[3] <= 0) continue;
-      auto channel = [&](double v) {
-        return static_cast<uint32_t>(std::clamp(std::lround(v / acc[3]), 0L, 255L));
-      };
-      uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(acc[3] / area * 255.0), 0L, 255L));
-      out[static_cast<size_t>(j) * dw + i] =
-          channel(acc[0]) | (channel(acc[1]) << 8) | (channel(acc[2]) << 16) | (a << 24);
-    }
-  return out;
+  PixelBuffer out;
+  out.width = dw;
+  out.height = dh;
+  out.format = PixelFormat::Bgra32;
+  out.pixels.assign(static_cast<size_t>(dw) * dh, 0);
+  ImageView from;
+  from.pixels = reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(src.data()));
+  from.width = sw;
+  from.height = sh;
+  from.stride = static_cast<ptrdiff_t>(sw) * 4;
+  from.format = PixelFormat::Bgra32;
+  gdi::Canvas canvas(out.View(), POINT{0, 0}, RectSet(RECT{0, 0, dw, dh}));
+  gdi::ScaleStraightAlpha(from, canvas);
+  return std::move(out.pixels);
 }
 
 std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small) {
@@ -166,25 +149,4 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT
   view.format = quill::PixelFormat::Bgra32;
   quill::gdi::BlendBgra(hdc, x, y, view);
   return TRUE;
-}
-
-// The standard cursors are fixed values, not objects: nothing to free, nothing to count.
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (instance || id > 0xFFFF) return nullptr;  // the program has no cursor resources
-  switch (id) {
-    case 32512: case 32513: case 32514: case 32649:
-      return reinterpret_cast<HCURSOR>(0x10000 + id);
-    default:
-      return nullptr;
-  }
-}
-
-// The desktop draws the pointer: it gets the standard cursor's number (0 hides the pointer).
-HCURSOR WINAPI SetCursor(HCURSOR cursor) {
-  HCURSOR old = std::exchange(U().cursor, cursor);
-  const uintptr_t value = reinterpret_cast<uintptr_t>(cursor);
-  const UINT shape = value > 0x10000 && value <= 0x1FFFF ? static_cast<UINT>(value - 0x10000) : 0;
-  if (quill::Driver* driver = Drv()) driver->SetPointerShape(shape);
-  return old;
 }

@@ -36,7 +36,8 @@ const Icon* IconOf(HICON icon);  // nullptr for a stale or null handle
 // where it has that size, every other size drawn from the big icon's resource.
 std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small);
 
-// Area-average scaling of straight-alpha BGRA pixels (colours weighted by alpha).
+// Straight-alpha BGRA pixels scaled by the layer's one scaler (gdi/Scale.h), colours weighted by
+// alpha.
 std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh);
 
 }  // namespace quill::user

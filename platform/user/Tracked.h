@@ -14,12 +14,14 @@
 namespace quill::user {
 
 // T is Window (the window's own record) or a ControlState kind (a control's state on its window).
+// A control's state may keep a Tracked reference to its own window as a member, while its type is
+// still incomplete, so the kind is checked where the reference is made.
 template <class T>
 class Tracked {
-  static_assert(std::is_same_v<T, Window> || std::is_base_of_v<ControlState, T>);
-
  public:
-  explicit Tracked(HWND hwnd) : hwnd_(hwnd) {}
+  explicit Tracked(HWND hwnd) : hwnd_(hwnd) {
+    static_assert(std::is_same_v<T, Window> || std::is_base_of_v<ControlState, T>);
+  }
 
   HWND hwnd() const { return hwnd_; }
   T* get() const {

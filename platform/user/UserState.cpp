@@ -16,14 +16,9 @@ SIZE DisplaySize() {
   return SIZE{s.right - s.left, s.bottom - s.top};
 }
 
-// The drawing side asks the window side through these, so it never names it. Installed when this
-// file is linked in, which any program that makes a window does.
-[[maybe_unused]] const bool kWindowSideInstalled = [] {
-  gdi::InstallWindowSide(gdi::WindowSide{&ResolveWindowDc, &DisplaySize});
-  return true;
-}();
-
 }  // namespace
+
+gdi::WindowSide WindowSideForDrawing() { return gdi::WindowSide{&ResolveWindowDc, &DisplaySize}; }
 
 Window* Win(HWND hwnd) { return U().windows.Get(reinterpret_cast<uintptr_t>(hwnd)); }
 

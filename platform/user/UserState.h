@@ -106,6 +106,9 @@ struct UserState : LayerPart {
   HandleTable<Window> windows{HandleKind::Window};
   std::map<std::string, std::shared_ptr<WindowClass>> classes;  // key: lower-case name
   ATOM nextAtom = 0xC000;
+  // Registers the standard controls' classes (EDIT, BUTTON); handed over by the layer's start-up,
+  // which knows the controls part, so this part never names it.
+  void (*standardClasses)() = nullptr;
   std::vector<HWND> topLevels;  // Z order: front() is the top-most
 
   // The queue.
@@ -155,6 +158,10 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name);
 // window manager, so the layer's start-up hands it their registration. Creating a window of a
 // class nobody registered runs it once, since a reset forgets every class.
 void SetStandardClasses(void (*ensure)());
+
+// The window manager's answers to the drawing side (where a window DC draws, the screen's size),
+// which the layer's start-up installs; the drawing side asks through them without naming us.
+gdi::WindowSide WindowSideForDrawing();
 bool EnsureStandardClasses();  // false when the start-up handed none
 
 // Geometry.

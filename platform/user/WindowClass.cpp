@@ -18,17 +18,16 @@ std::string Key(const char* name) {
 
 bool IsAtom(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
 
-void (*standardClasses)() = nullptr;
-
 }  // namespace
 
 namespace quill::user {
 
-void SetStandardClasses(void (*ensure)()) { standardClasses = ensure; }
+void SetStandardClasses(void (*ensure)()) { U().standardClasses = ensure; }
 
 bool EnsureStandardClasses() {
-  if (!standardClasses) return false;
-  standardClasses();
+  void (*ensure)() = U().standardClasses;
+  if (!ensure) return false;
+  ensure();
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "oom/FailingAllocator.h"
 #include "quill/headless.h"
 #include "quill/layer.h"
+#include "support/LayerTest.h"
 
 namespace {
 
@@ -156,10 +157,9 @@ class Session {
   static inline uint8_t pixels[960 * 240];  // 24-bit rows of 320 pixels, held outside the session
 };
 
-class LayerOutOfMemory : public ::testing::TestWithParam<bool> {
+class LayerOutOfMemory : public quill::test::DriverTest, public ::testing::WithParamInterface<bool> {
  protected:
-  void SetUp() override { quill::SetDriver(std::make_unique<quill::HeadlessDriver>()); }
-  void TearDown() override { quill::ResetLayer(); }
+  void SetUp() override { quill::test::InstallDriver(); }
 };
 
 TEST_P(LayerOutOfMemory, NoExceptionLeavesTheApiAndEverythingCanBeReleased) {
@@ -174,7 +174,7 @@ TEST_P(LayerOutOfMemory, NoExceptionLeavesTheApiAndEverythingCanBeReleased) {
 
   long runs = 0, endedRuns = 0;
   for (long failAt = 1;; ++failAt) {
-    quill::SetDriver(std::make_unique<quill::HeadlessDriver>());
+    quill::test::InstallDriver();
     Session session;
     oom::Arm(failAt, persistent);
     session.Run();
@@ -217,8 +217,10 @@ TEST_P(LayerOutOfMemory, NoExceptionLeavesTheApiAndEverythingCanBeReleased) {
 INSTANTIATE_TEST_SUITE_P(SingleAndLasting, LayerOutOfMemory, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Lasting" : "Single"; });
 
-TEST(LayerOutOfMemoryRequests, RequestsBeyondTheMachineFailWithTheMemoryError) {
-  quill::SetDriver(std::make_unique<quill::HeadlessDriver>());
+class LayerOutOfMemoryRequests : public quill::test::DriverTest {};
+
+TEST_F(LayerOutOfMemoryRequests, RequestsBeyondTheMachineFailWithTheMemoryError) {
+  quill::test::InstallDriver();
   HWND huge = CreateWindowExA(0, "BUTTON", "", WS_POPUP, 0, 0, 1 << 20, 1 << 20, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(huge, nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
@@ -232,7 +234,6 @@ TEST(LayerOutOfMemoryRequests, RequestsBeyondTheMachineFailWithTheMemoryError) {
   GetWindowRect(top, &r);
   EXPECT_EQ(r.right - r.left, 100) << "a window whose new size could not be had keeps its old one";
   EXPECT_TRUE(DestroyWindow(top));
-  quill::ResetLayer();
 }
 
 // The box goes to standard error so the death test can see it.
@@ -244,7 +245,7 @@ class BoxOnStandardError : public quill::HeadlessDriver {
 };
 
 void PumpWithoutMemory(bool persistent) {
-  quill::SetDriver(std::make_unique<BoxOnStandardError>());
+  quill::test::InstallDriver<BoxOnStandardError>();
   HWND top = CreateWindowExA(0, "BUTTON", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   PostMessageA(top, WM_USER, 0, 0);
   oom::Arm(1, persistent);

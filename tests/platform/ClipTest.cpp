@@ -1,6 +1,6 @@
 // Visible regions seen in pixels: children, siblings, transparent windows, ancestors' client
 // areas, and separate surfaces for top-level windows.
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <climits>
 #include <functional>
 
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

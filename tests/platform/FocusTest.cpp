@@ -1,7 +1,7 @@
 // Activation and focus messages in the platform's order.
 #include <functional>
 
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

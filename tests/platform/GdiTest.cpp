@@ -1,7 +1,7 @@
 // Bitmaps, blits and device-independent rows.
 #include <cstring>
 
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 #include "core/Handles.h"
 #include "kernel/TempDrive.h"
 
@@ -254,6 +254,22 @@ TEST_F(Handles, AHandleKeptAcrossAResetStaysDead) {
     EXPECT_FALSE(kinds[i].works(before[i])) << "a handle from before the reset names a new object";
   }
   CloseHandle(reinterpret_cast<HANDLE>(after.back()));  // the drive wants no file left open
+}
+
+// The process heap's blocks belong to the layer's context as its objects do: a reset frees the
+// ones still out, and a block released after it is one the heap no longer knows, so nothing is
+// freed twice.
+TEST_F(Handles, AResetFreesTheHeapBlocksStillOut) {
+  HANDLE heap = GetProcessHeap();
+  void* kept = HeapAlloc(heap, 0, 64);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(HeapSize(heap, 0, kept), 64u);
+
+  ResetLayer();
+  SetUp();
+
+  EXPECT_EQ(HeapSize(heap, 0, kept), static_cast<size_t>(-1));
+  EXPECT_FALSE(HeapFree(heap, 0, kept));
 }
 
 // The table itself: a full table refuses a new object instead of letting the index grow into the

@@ -1,5 +1,5 @@
 // Keyboard, text and mouse input turned into window messages.
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

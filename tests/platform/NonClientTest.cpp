@@ -1,5 +1,5 @@
 // Frame and caption metrics, hit-testing of the caption, and closing by the close button and Alt+F4.
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

@@ -1,6 +1,6 @@
 // Update regions and when painting happens: only when the queue is otherwise idle, or at once
 // for UpdateWindow and RedrawWindow's immediate flags.
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

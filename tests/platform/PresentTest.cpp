@@ -10,6 +10,7 @@
 #include "controls/EditControl.h"
 #include "quill/headless.h"
 #include "quill/layer.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {
@@ -23,12 +24,10 @@ class RecordingDriver : public HeadlessDriver {
   std::vector<RECT> presented;
 };
 
-class PresentTest : public ::testing::Test {
+class PresentTest : public DriverTest {
  protected:
   void SetUp() override {
-    auto owned = std::make_unique<RecordingDriver>();
-    driver = owned.get();
-    SetDriver(std::move(owned));
+    driver = &InstallDriver<RecordingDriver>();
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -41,7 +40,6 @@ class PresentTest : public ::testing::Test {
     PumpUntilIdle();
     driver->presented.clear();
   }
-  void TearDown() override { ResetLayer(); }
 
   std::vector<COLORREF> WindowPixels() {
     std::vector<COLORREF> out;

@@ -1,4 +1,4 @@
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

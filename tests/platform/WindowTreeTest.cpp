@@ -1,5 +1,5 @@
 // Window creation and destruction order, and the Z order of siblings.
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 namespace {

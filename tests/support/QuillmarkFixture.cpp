@@ -32,7 +32,14 @@ void QuillmarkFixture::TearDown() {
 void QuillmarkFixture::StartProgram(int screenWidth, int screenHeight, DefinitionSource source) {
   harness_.reset();  // the old program ends (and the layer resets) before the new one starts
   harness_ = std::make_unique<quill::ProgramHarness>(screenWidth, screenHeight);
-  harness_->Start([source] { return RunProgram(source); });
+  // The program's entry, keeping hold of the one shell it makes so the reads below can reach it.
+  harness_->Start([this, source] {
+    Shell shell;
+    shell_ = &shell;
+    int exitCode = shell.RunProgram(source);
+    shell_ = nullptr;
+    return exitCode;
+  });
 }
 
 HWND QuillmarkFixture::Window(const char* controlName) {
@@ -45,7 +52,7 @@ HWND QuillmarkFixture::Window(const char* controlName) {
 
 HWND QuillmarkFixture::MainWindow() {
   HWND hwnd = nullptr;
-  App().RunOnUi([&] { hwnd = Shell().main.window; });
+  App().RunOnUi([&] { hwnd = shell_ ? shell_->MainWindowHandle() : nullptr; });
   return hwnd;
 }
 

@@ -21,6 +21,10 @@ class QuillmarkFixture : public ::testing::Test {
   void StartProgram(int screenWidth = 1024, int screenHeight = 768, DefinitionSource source = &MainWindowDefinition);
 
   quill::ProgramHarness& App() { return *harness_; }
+  // The running program's shell, on the user-interface thread only (inside RunOnUi).
+  Shell& Program() { return *shell_; }
+  ControlAccess& Controls() { return *shell_; }
+  Control* FindControl(const char* controlName) { return shell_ ? shell_->FindControl(controlName) : nullptr; }
   quill::HeadlessDriver& Screen() { return harness_->Driver(); }
 
   // Reads on the user-interface thread.
@@ -46,4 +50,5 @@ class QuillmarkFixture : public ::testing::Test {
 
   std::string drive_;
   std::unique_ptr<quill::ProgramHarness> harness_;
+  Shell* shell_ = nullptr;  // the shell the program's entry made, while it runs
 };

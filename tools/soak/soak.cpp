@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellControls.h"
 #include "base/SharedHeap.h"
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
@@ -52,11 +51,11 @@ long ResidentKiB() {
 
 class Desk {
  public:
-  explicit Desk(quill::HeadlessDriver& driver) : driver_(driver) {}
+  Desk(quill::HeadlessDriver& driver, Shell& shell) : driver_(driver), shell_(shell) {}
 
   void Click(const char* control) {
     RECT r{};
-    GetWindowRect(Controls().ControlWindow(control), &r);
+    GetWindowRect(shell_.ControlWindow(control), &r);
     driver_.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     quill::PumpUntilIdle();
   }
@@ -75,10 +74,11 @@ class Desk {
 
  private:
   quill::HeadlessDriver& driver_;
+  Shell& shell_;
 };
 
-std::string TextOf(const char* control) {
-  char* text = Controls().ReadControlText(control);
+std::string TextOf(Shell& shell, const char* control) {
+  char* text = shell.ReadControlText(control);
   std::string copy = text ? text : "";
   FreeBlock(text);
   return copy;
@@ -115,13 +115,13 @@ int main(int argc, char** argv) {
   auto owned = std::make_unique<quill::HeadlessDriver>(1024, 768);
   quill::HeadlessDriver& driver = *owned;
   quill::SetDriver(std::move(owned));
-  RecordProcessHeap();
-  if (!LoadWindow(*MainWindowDefinition())) {
+  Shell shell;
+  if (!shell.LoadWindow(*MainWindowDefinition())) {
     std::fprintf(stderr, "soak: the window could not be built\n");
     return 2;
   }
   quill::PumpUntilIdle();
-  Desk desk(driver);
+  Desk desk(driver, shell);
 
   // Three names in turn, so Save both makes new files and overwrites old ones.
   // Typed as a user types (UTF-8 text events); the last is 测试.
@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
 
     if (cycle % interval != 0 && cycle != 1) continue;
     // The cycle did its work: the labels show the typed values and the file holds the capture.
-    bool labelsRight = TextOf(names::kTransLabel1) == longitude && TextOf(names::kTransLabel2) == latitude;
-    ImageBytes kept = Controls().ReadPicture(names::kPicBox2);
+    bool labelsRight = TextOf(shell, names::kTransLabel1) == longitude && TextOf(shell, names::kTransLabel2) == latitude;
+    ImageBytes kept = shell.ReadPicture(names::kPicBox2);
     std::ifstream in(desktop + (nameIndex < 0 ? kDefaultHostName : kHostNames[nameIndex]), std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     bool fileRight = kept.Size() == 574710 && file.size() == kept.Size() &&
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  ShutDown(0);
+  shell.ShutDown(0);
   quill::ResetLayer();
   std::error_code ec;
   std::filesystem::remove_all(base, ec);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gdi/text/FontLocator.h"
-#include "gdi/text/TextEngine.h"
+#include "gdi/text/FontMetrics.h"
 
 namespace quill::text {
 

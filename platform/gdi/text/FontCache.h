@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "gdi/text/FontLocator.h"
+#include "gdi/text/FontFile.h"
 
 namespace quill::text {
 

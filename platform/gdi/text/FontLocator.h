@@ -5,15 +5,10 @@
 #pragma once
 
 #include <optional>
-#include <string>
+
+#include "gdi/text/FontFile.h"
 
 namespace quill::text {
-
-struct FontFile {
-  std::string path;
-  int index = 0;            // face index inside a collection file
-  bool remembered = false;  // taken from the cache record rather than found just now
-};
 
 // `useRemembered` false skips the cache record, for when the file it named would not load.
 std::optional<FontFile> LocateDefaultFontFile(bool useRemembered = true);

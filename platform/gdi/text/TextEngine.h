@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/Canvas.h"
+#include "gdi/text/FontMetrics.h"
 #include "win/base.h"
 
 namespace quill::text {
@@ -16,16 +17,6 @@ struct TextColours {
   COLORREF text = 0;
   bool opaqueBackground = false;  // OPAQUE background mode: text cells are filled first
   COLORREF background = 0xFFFFFF;
-};
-
-struct FontMetrics {
-  int height = 0;  // ascent + descent
-  int ascent = 0;
-  int descent = 0;
-  int internalLeading = 0;
-  int externalLeading = 0;
-  int aveCharWidth = 0;
-  int maxCharWidth = 0;
 };
 
 // Loads the face on first use. False when no usable font could be found.

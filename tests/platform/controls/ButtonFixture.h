@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "../LayerTest.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 

@@ -1,5 +1,6 @@
-// A fresh headless desktop with one frameless parent window and one edit control in it. The
-// parent records the edit's notifications and answers WM_CTLCOLOREDIT with colours a test chooses.
+// The layer's fixture (support/LayerTest.h) with one frameless parent window and one edit control
+// in it. The parent records the edit's notifications and answers WM_CTLCOLOREDIT with colours a
+// test chooses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +14,11 @@
 #include "controls/EditControl.h"
 #include "quill/headless.h"
 #include "quill/layer.h"
+#include "support/LayerTest.h"
 
 namespace quill::test {
 
-class EditFixture : public ::testing::Test {
+class EditFixture : public LayerTest {
  protected:
   static constexpr int kEditId = 7;
   static constexpr int kEditX = 10, kEditY = 10, kEditW = 100, kEditH = 24;
@@ -28,11 +30,9 @@ class EditFixture : public ::testing::Test {
   };
 
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(LayerTest::SetUp());
     Notifications().clear();
     Answer() = Colours{};
-    auto owned = std::make_unique<HeadlessDriver>();
-    driver = owned.get();
-    SetDriver(std::move(owned));
     ASSERT_TRUE(controls::RegisterEditClass());
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -54,7 +54,7 @@ class EditFixture : public ::testing::Test {
   void TearDown() override {
     if (brush_) DeleteObject(brush_);
     brush_ = nullptr;
-    ResetLayer();
+    LayerTest::TearDown();
   }
 
   HWND MakeEdit(DWORD style, const char* text, int x = kEditX, int width = kEditW, int id = kEditId) {
@@ -146,7 +146,6 @@ class EditFixture : public ::testing::Test {
     return colours;
   }
 
-  HeadlessDriver* driver = nullptr;
   HWND parent = nullptr;
   HWND edit = nullptr;
 

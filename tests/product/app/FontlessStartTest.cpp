@@ -14,6 +14,7 @@
 #include "app/Shell.h"
 #include "quill/headless.h"
 #include "quill/layer.h"
+#include "support/LayerTest.h"
 #include "ui/WindowDefinition.h"
 
 namespace {
@@ -35,7 +36,7 @@ void StartWithoutFonts(const std::string& folder) {
   ::setenv("FONTCONFIG_FILE", (folder + "/fonts.conf").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
   ::setenv("QUILLMARK_DRIVE_C", (folder + "/drive").c_str(), 1);
-  quill::SetDriver(std::make_unique<BoxOnStandardError>());
+  quill::test::InstallDriver<BoxOnStandardError>();
   // A program that starts anyway waits for input that never comes: the alarm ends it, and the
   // test reports that it did not end as expected.
   ::alarm(60);

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "app/FatalError.h"
 #include "quill/layer.h"
 #include "base/SharedHeap.h"
+#include "support/LayerTest.h"
 #include "support/QuillmarkFixture.h"
 #include "ui/ControlNames.h"
 
@@ -216,7 +216,7 @@ class NoDisplayDriver : public quill::HeadlessDriver {
 const WindowDefinition* Unreadable() { return nullptr; }
 
 void RunWithDriver(bool displayOpens, DefinitionSource source) {
-  quill::SetDriver(std::make_unique<NoDisplayDriver>(displayOpens));
+  quill::test::InstallDriver<NoDisplayDriver>(displayOpens);
   RunProgram(source);
 }
 
@@ -244,18 +244,19 @@ TEST(ShellFatalTest, FatalErrorsShowTheErrorBoxAndEndWithMinusOne) {
 TEST(ShellLoopTest, AQueueThatFailsEndsTheLoopWithMinusOne) {
   quill::ResetLayer();  // no driver: GetMessageA can never deliver anything and answers -1
   const size_t reportsBefore = quill::CountMisuseReports();
+  Shell shell;
   ScribbleOnTheStack();
-  EXPECT_EQ(RunMessageLoop(), -1);
+  EXPECT_EQ(shell.RunMessageLoop(), -1);
   EXPECT_EQ(quill::CountMisuseReports() - reportsBefore, 1u);  // the layer said why
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer reserves far more address space than the limit below allows.
 void AllocateUnderALowLimit() {
-  quill::SetDriver(std::make_unique<NoDisplayDriver>(true));
+  quill::test::InstallDriver<NoDisplayDriver>(true);
   rlimit limit{512u << 20, 512u << 20};
   setrlimit(RLIMIT_AS, &limit);
-  RecordProcessHeap(&FatalError);  // as the program's start-up does
+  Shell shell;  // as the program's start-up does, it records the shared heap with its fatal-error route
   AllocBlock(size_t{1} << 30);
 }
 

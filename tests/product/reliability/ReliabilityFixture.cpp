@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ShellControls.h"
 #include "kernel/DriveMapping.h"
 #include "ui/ControlNames.h"
 

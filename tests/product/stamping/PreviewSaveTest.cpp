@@ -163,7 +163,7 @@ TEST_F(PreviewSaveTest, SavesThatCannotHappenEndSilentlyWithNothingWrittenOutsid
 TEST_F(PreviewSaveTest, ACaptureOfADestroyedWindowIsEmpty) {
   size_t size = 1;
   App().RunOnUi([&] {
-    HWND w = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 5, 5, Shell().main.window, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 5, 5, Controls().MainWindowHandle(), nullptr, nullptr, nullptr);
     DestroyWindow(w);
     size = CaptureWindowImage(w).Size();
   });

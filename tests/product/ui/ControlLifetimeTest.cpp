@@ -10,13 +10,15 @@
 #include "base/SharedHeap.h"
 #include "quill/headless.h"
 #include "quill/layer.h"
+#include "support/LayerTest.h"
 #include "ui/Control.h"
+#include "ui/ControlFactory.h"
 
 namespace {
 
 class NoEvents final : public ControlEvents {
  public:
-  void RaiseEvent(Control&, EventKind event) override { raised.push_back(event); }
+  void EventHappened(Control&, EventKind event) override { raised.push_back(event); }
   std::vector<EventKind> raised;
 };
 
@@ -28,10 +30,10 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-class ControlLifetime : public ::testing::Test {
+class ControlLifetime : public quill::test::DriverTest {
  protected:
   void SetUp() override {
-    quill::SetDriver(std::make_unique<quill::HeadlessDriver>());
+    quill::test::InstallDriver();
     WNDCLASSA wc{};
     wc.lpfnWndProc = ParentProc;
     wc.lpszClassName = "ControlLifetimeParent";
@@ -45,7 +47,7 @@ class ControlLifetime : public ::testing::Test {
     g_endOnClick = nullptr;
     EXPECT_EQ(quill::CountMisuseReports(), misuseBefore_) << "a control passed a dead handle";
     if (IsWindow(parent_)) DestroyWindow(parent_);
-    quill::ResetLayer();
+    DriverTest::TearDown();
   }
 
   // The first control of each kind in the program's own window definition.

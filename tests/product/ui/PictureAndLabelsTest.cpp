@@ -1,7 +1,6 @@
 // What the picture box and the overlay labels put on the screen, read back from its pixels.
 #include <cstring>
 
-#include "app/ShellControls.h"
 #include "quill/layer.h"
 #include "support/QuillmarkFixture.h"
 #include "ui/ControlNames.h"

@@ -1,4 +1,4 @@
-#include "ui/WindowClass.h"
+#include "ui/ControlWindowClass.h"
 
 const char* RegisterControlClass(const char* name, WNDPROC proc, HBRUSH background) {
   WNDCLASSEXA wc{};

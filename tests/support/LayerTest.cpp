@@ -1,4 +1,4 @@
-#include "LayerTest.h"
+#include "support/LayerTest.h"
 
 #include <map>
 
@@ -59,9 +59,7 @@ void LayerTest::SetUp() {
   MessageLog().clear();
   Paints().clear();
   Colors().clear();
-  auto d = std::make_unique<HeadlessDriver>();
-  driver = d.get();
-  SetDriver(std::move(d));
+  driver = &InstallDriver();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
@@ -70,8 +68,6 @@ void LayerTest::SetUp() {
   wc.lpszClassName = "Rec";
   ASSERT_NE(RegisterClassExA(&wc), 0);
 }
-
-void LayerTest::TearDown() { ResetLayer(); }
 
 HWND LayerTest::TopLevel(DWORD style, int x, int y, int w, int h, DWORD exStyle, const char* title) {
   HWND hwnd = CreateWindowExA(exStyle, "Rec", title, style, x, y, w, h, nullptr, nullptr,

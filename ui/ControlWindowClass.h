@@ -1,5 +1,7 @@
-// Registration of the program's own control window classes, and the link from a window back to
-// its control object (kept in the window's user data from WM_NCCREATE to WM_NCDESTROY).
+// The window classes of the program's own controls (labels, overlay labels, picture boxes; the
+// entry boxes, buttons and radio boxes use the platform's EDIT and BUTTON): their registration, and
+// the link from a window back to its control object (kept in the window's user data from
+// WM_NCCREATE to WM_NCDESTROY).
 #pragma once
 
 #include <windows.h>
