@@ -1,7 +1,9 @@
 // A Save killed at any point: the process is stopped at every one of its system calls in turn
 // (under ptrace) and killed there. Whatever the step, the name afterwards holds the earlier file
-// byte for byte or the complete new one, never a mix, a truncated or an empty file; and the
-// hidden file a killed Save leaves is removed by the next Save into the folder.
+// byte for byte or the complete new one, never a mix, a truncated or an empty file. The new file
+// has no name while it is written, so a Save to a new name leaves nothing behind wherever it is
+// killed; one that replaces a file can leave a hidden file only in the moment between naming the
+// new file and renaming it over the earlier one, and the next Save into the folder removes it.
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -99,13 +101,15 @@ TEST(KilledSave, AtEveryStepTheNameHoldsTheEarlierOrTheNewFileWhole) {
     EXPECT_GT(steps, 3) << c.what;
     // The kills fell both before and after the moment the new file took the name.
     EXPECT_GT(sawNew, 0) << c.what;
-    if (c.earlierFile) {
-      EXPECT_GT(sawEarlier, 0) << c.what;
+    if (!c.earlierFile) {
+      EXPECT_EQ(leftovers, 0) << c.what << ": a killed Save left a file behind";
+      continue;
     }
+    EXPECT_GT(sawEarlier, 0) << c.what;
     EXPECT_GT(leftovers, 0) << c.what;
 
-    // A killed Save leaves its hidden file behind; the next Save, of any name, removes it.
-    if (c.earlierFile) TempDrive::Write(path, earlier);
+    // A killed Save's hidden file is removed by the next Save, of any name.
+    TempDrive::Write(path, earlier);
     int killedAt = 0;
     for (int step = 1; step <= steps && killedAt == 0; ++step) {
       SaveKilledAtStep(step, "C:\\Users\\Administrator\\Desktop\\GPS.jpg", fresh);
