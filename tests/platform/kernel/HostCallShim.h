@@ -34,46 +34,6 @@ struct HostCall {
 };
 
 class HostCallShim {
-  static HostCallShim*& Active() {
-    static HostCallShim* active = nullptr;
-    return active;
-  }
-  static const kernel::HostCalls& saved() { return Active()->saved_; }
-
-  static HostCall Made(const char* name, int fd = -1, const char* path = "", int toFd = -1, const char* to = "",
-                       long flags = 0, long argument = 0) {
-    HostCall call;
-    call.name = name;
-    call.fd = fd;
-    call.path = path;
-    call.toFd = toFd;
-    call.to = to;
-    call.flags = flags;
-    call.argument = argument;
-    return call;
-  }
-
-  template <class Call>
-  static auto Run(HostCall call, Call&& real, const std::function<void()>& onFailure = {}) {
-    HostCallShim& shim = *Active();
-    const size_t index = shim.calls_.size();
-    const int error = shim.fault ? shim.fault(call, index) : 0;
-    decltype(real()) result;
-    if (error != 0) {
-      if (onFailure) onFailure();
-      result = -1;
-      call.error = error;
-    } else {
-      if (shim.before) shim.before(call);
-      result = real();
-      call.error = result < 0 ? errno : 0;
-    }
-    call.result = static_cast<int>(result);
-    shim.calls_.push_back(call);
-    errno = call.error;
-    return result;
-  }
-
  public:
   // Decides, before a call is made, whether it fails instead: an errno, or 0 to make the call.
   using Fault = std::function<int(const HostCall& call, size_t index)>;
@@ -162,6 +122,48 @@ class HostCallShim {
   std::vector<uint64_t> randomBits;
 
  private:
+  static HostCallShim*& Active() {
+    static HostCallShim* active = nullptr;
+    return active;
+  }
+  static const kernel::HostCalls& saved() { return Active()->saved_; }
+
+  static HostCall Made(const char* name, int fd = -1, const char* path = "", int toFd = -1, const char* to = "",
+                       long flags = 0, long argument = 0) {
+    HostCall call;
+    call.name = name;
+    call.fd = fd;
+    call.path = path;
+    call.toFd = toFd;
+    call.to = to;
+    call.flags = flags;
+    call.argument = argument;
+    return call;
+  }
+
+  // Makes one call through the shim: asks `fault`, then either fails it (running `onFailure`) or
+  // makes the real call, and writes it down.
+  template <class Call>
+  static auto Run(HostCall call, Call&& real, const std::function<void()>& onFailure = {}) -> decltype(real()) {
+    HostCallShim& shim = *Active();
+    const size_t index = shim.calls_.size();
+    const int error = shim.fault ? shim.fault(call, index) : 0;
+    decltype(real()) result;
+    if (error != 0) {
+      if (onFailure) onFailure();
+      result = -1;
+      call.error = error;
+    } else {
+      if (shim.before) shim.before(call);
+      result = real();
+      call.error = result < 0 ? errno : 0;
+    }
+    call.result = static_cast<int>(result);
+    shim.calls_.push_back(call);
+    errno = call.error;
+    return result;
+  }
+
   kernel::HostCalls saved_;
   std::vector<HostCall> calls_;
 };
