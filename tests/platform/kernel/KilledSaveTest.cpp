@@ -6,6 +6,7 @@
 // new file and renaming it over the earlier one, and the next Save into the folder removes it.
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <windows.h>
@@ -23,7 +24,21 @@ const auto Save = quill::testing::SaveFile;
 
 enum class Outcome { Killed, Finished, NoTracing };
 
-// Runs one Save in a traced child and kills it on entering its `step`-th system call.
+// Whether the traced child, stopped on entering a system call, is mapping or unmapping memory. The
+// allocator does that when it needs to, and under the address sanitizer how often depends on what
+// the test did before the fork; such calls are not counted as steps, so that the same step is the
+// same file operation every time and none of them is skipped.
+bool InMemoryCall(pid_t child) {
+  struct __ptrace_syscall_info info {};
+  if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY)
+    return false;
+  const auto nr = info.entry.nr;
+  return nr == SYS_mmap || nr == SYS_munmap || nr == SYS_mremap || nr == SYS_mprotect || nr == SYS_madvise ||
+         nr == SYS_brk;
+}
+
+// Runs one Save in a traced child and kills it on entering its `step`-th system call (memory
+// calls aside).
 Outcome SaveKilledAtStep(int step, const char* name, const std::string& bytes) {
   pid_t child = ::fork();
   if (child == 0) {
@@ -48,7 +63,7 @@ Outcome SaveKilledAtStep(int step, const char* name, const std::string& bytes) {
       continue;
     }
     inCall = !inCall;
-    if (inCall && ++entries == step) {
+    if (inCall && !InMemoryCall(child) && ++entries == step) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       return Outcome::Killed;

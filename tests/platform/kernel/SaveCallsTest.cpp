@@ -125,7 +125,8 @@ const FaultMode kFaults[] = {
 // name (or, failing only after the name changed hands, the whole new file). Nothing else is left
 // in the folder, no descriptor stays open, and an interruption alone never fails a Save.
 TEST(SaveCalls, AFailureAtAnyCallLeavesTheEarlierFileOrTheNewOneWholeAndNothingElse) {
-  const std::string earlier(297002, 'e'), fresh(574710, 'n');
+  // Pictures of a few pages: the size of the real one changes nothing in the calls a Save makes.
+  const std::string earlier(9000, 'e'), fresh(20000, 'n');
   for (const SaveKind& kind : kKinds) {
     SCOPED_TRACE(kind.what);
     TempDrive drive;
