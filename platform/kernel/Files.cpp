@@ -8,11 +8,12 @@
 // for the case the program relies on: share mode 0 admits no other opening at all. The hold is
 // taken before anything is written, so an open that is refused leaves the file as it was.
 //
-// Replacing (StagedFile.h): CREATE_ALWAYS and TRUNCATE_EXISTING write to a hidden file beside the
-// name and rename it over the name when the handle is closed after every write succeeded, so the
-// name holds either its earlier file or the complete new one, whatever fails on the way. The earlier
-// file is held, as above, from the open to the rename, and the new file keeps its owner, group,
-// extended attributes and mode, or the open is refused. Other dispositions open the file itself.
+// Replacing (StagedFile.h): CREATE_ALWAYS and TRUNCATE_EXISTING write to a new file beside the name
+// (one without a name where the folder allows it), which takes the name, flushed to the disk, when
+// the handle is closed after every write succeeded; so the name holds either its earlier file or
+// the complete new one, whatever fails on the way, even the power. The earlier file is held, as
+// above, from the open to the rename, and the new file keeps its owner, group, extended
+// attributes and mode, or the open is refused. Other dispositions open the file itself.
 //
 // Every host call goes through the kernel's table (HostCalls.h), which repeats interrupted calls.
 #include <fcntl.h>

@@ -21,8 +21,8 @@ struct OpenFile {
   UniqueFd fd;
   bool canRead = false;
   bool canWrite = false;
-  // Set for a file that replaces its name as a whole (see StagedFile.h); `fd` is then the hidden
-  // file the bytes go to, and a failed write means the name must keep what it held.
+  // Set for a file that replaces its name as a whole (see StagedFile.h); `fd` is then the new file
+  // the bytes go to, and a failed write means the name must keep what it held.
   std::unique_ptr<StagedFile> staged;
   bool writeFailed = false;
 
