@@ -148,6 +148,35 @@ TEST(OtherPrograms, NoFailedLeaseAndNoOpenDuringTheFlushLetsASaveReplaceAFileInU
   }
 }
 
+// A new name that another program makes while a Save writes it is that program's file: the Save
+// fails when it closes, and the other program's file stays (before, the Save's rename replaced it).
+TEST(OtherPrograms, AFileAnotherProgramMakesUnderANewNameWhileASaveWritesItIsKept) {
+  for (bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "written without a name" : "written under a staging name");
+    TempDrive drive;
+    const std::string path = drive.Desktop() + "/photo.jpg";
+    quill::testing::HostCallShim shim;
+    if (!anonymous)
+      shim.fault = [](const quill::testing::HostCall& call, size_t) {
+        return call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE ? EOPNOTSUPP : 0;
+      };
+    HANDLE file = CreateFileA("C:\\Users\\Administrator\\Desktop\\photo.jpg", GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "mine", 4, &written, nullptr));
+    EXPECT_EQ(quill::testing::RunInChild([&] {
+      TempDrive::Write(path, "theirs");
+      return std::string();
+    }), "");
+    SetLastError(0);
+    EXPECT_FALSE(CloseHandle(file));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(TempDrive::Read(path), "theirs");
+    EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"photo.jpg"});
+  }
+}
+
 // A hard link in the desktop folder to a file outside the drive: the Save replaces the name in the
 // folder, so the link is broken and the outside file stays exactly as it was.
 TEST(OtherPrograms, AHardLinkToAFileOutsideTheDriveIsNotWrittenThrough) {
