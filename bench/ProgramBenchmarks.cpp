@@ -76,11 +76,12 @@ void BM_Preview(benchmark::State& state) {
 }
 BENCHMARK(BM_Preview)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// One Save of a kept capture into a new file: the path join, the write of 574,710 bytes into the
-// page cache under a hidden name, and the rename that puts it in place. The file is removed again
-// outside the timing, so every Save makes a new file in a desktop folder that holds nothing else
-// (opening a new name looks through the folder for a name that differs only in case, and for
-// leftovers of killed Saves). A new name is not flushed to the disk: it replaces nothing.
+// One Save of a kept capture into a new file: the path join, the write of 574,710 bytes into a
+// file without a name, its flush to the disk, the link that names it and the flush of the folder.
+// The file is removed again outside the timing, so every Save makes a new file in a desktop folder
+// that holds nothing else (opening a new name looks through the folder for a name that differs
+// only in case, and for leftovers of killed Saves). The two flushes are the disk's time more than
+// the program's: on a shared virtual disk they vary from run to run far more than the rest.
 void BM_Save(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();

@@ -6,13 +6,14 @@
 #include <cerrno>
 
 #include "kernel/CaseFold.h"
+#include "kernel/HostCalls.h"
 
 namespace quill::kernel {
 
 namespace {
 
 bool Stat(int dir, const std::string& name, struct stat* st) {
-  return ::fstatat(dir, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+  return sys::FstatAt(dir, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 DriveTarget Fail(DWORD error) {
@@ -28,7 +29,7 @@ std::string FindEntry(int dir, std::string_view name) {
   struct stat st;
   if (Stat(dir, exact, &st)) return exact;
 
-  int scanFd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int scanFd = sys::OpenAt(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (scanFd < 0) return std::string();
   DIR* scan = ::fdopendir(scanFd);
   if (!scan) {
@@ -65,7 +66,7 @@ DriveTarget LocateOnDrive(const DriveFolders& drive, const MappedPath& path) {
   const size_t skipped = JunctionParts(drive, path);
   const int start = skipped ? drive.desktop : drive.root;
   if (start < 0) return Fail(ERROR_PATH_NOT_FOUND);
-  UniqueFd dir(::openat(start, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(sys::OpenAt(start, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.Valid()) return Fail(ERROR_PATH_NOT_FOUND);
   // The root itself, or the desktop folder itself: a directory, which cannot be opened as a file.
   if (path.components.size() == skipped) return Fail(ERROR_ACCESS_DENIED);
@@ -77,7 +78,7 @@ DriveTarget LocateOnDrive(const DriveFolders& drive, const MappedPath& path) {
     if (entry.empty() || !Stat(dir.Get(), entry, &st)) return Fail(ERROR_PATH_NOT_FOUND);
     if (S_ISLNK(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     if (!S_ISDIR(st.st_mode)) return Fail(ERROR_PATH_NOT_FOUND);
-    UniqueFd next(::openat(dir.Get(), entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd next(sys::OpenAt(dir.Get(), entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.Valid()) return Fail(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
     dir = std::move(next);
   }

@@ -5,23 +5,43 @@
 // kernel grants it only while no other open file description of any process refers to the file
 // (a plain open(), one with a POSIX lock, one appending: all count), and while it is held another
 // open of the file waits (or, non-blocking, fails) until the holder lets go. The lease is taken
-// on a descriptor of our own, so the kernel's answer is exactly "nobody else has it open".
+// on a descriptor of our own, so the kernel's answer is exactly "nobody else has it open". Every
+// hold takes an exclusive flock as well, which keeps this layer's own holders apart in any case.
 //
-// Leases need the file's owner or CAP_LEASE, and a file system that has them. Where the kernel
-// cannot give one, the hold falls back to an exclusive flock, which still keeps this layer's own
-// holders (in this process or another) apart, as before. Every hold takes the flock as well, so a
-// holder without a lease and a holder with one still refuse each other.
+// What the kernel's answer cannot be, it is never guessed:
+// - A lease refused because the file is not the user's (EACCES: only the owner, or a process with
+//   CAP_LEASE, may take one) refuses the open as access denied; nobody can say who has it open.
+// - An interrupted call is made again, a bounded number of times (HostCalls.h); any other failure
+//   refuses the open with its own error.
+// - A file system that gives no leases at all (NFS, many FUSE file systems: EINVAL, ENOLCK) is
+//   checked instead with what this machine can tell: a lock another process holds on the file, and
+//   the open descriptors of every process whose /proc/<pid>/fd the user may read (OpenFileScan.h).
+//   Nothing keeps a program out after that check, so it is made again just before the name
+//   changes hands. Unseen there: other users' processes, processes in another PID namespace
+//   (containers), programs on other machines that hold no lock, a file mapped into memory whose
+//   descriptor was closed, and an open that comes between the last check and the rename.
 #pragma once
 
 #include "windows.h"
 
 namespace quill::kernel {
 
-// Holds `fd`'s file for this opening alone. ERROR_SUCCESS, or ERROR_SHARING_VIOLATION when another
-// opening of the file exists; nothing is changed on a refusal.
-DWORD HoldExclusively(int fd);
+// How an exclusive hold keeps others out: a lease, or the check of a file system without leases.
+enum class HoldKind { Lease, Checked };
+
+// Holds `fd`'s file for this opening alone; `*kind` says how. ERROR_SUCCESS, or the refusal:
+// ERROR_SHARING_VIOLATION when another opening of the file exists; nothing is changed then.
+DWORD HoldExclusively(int fd, HoldKind* kind);
 
 // Holds `fd`'s file for openings that share it: refused only while an exclusive holder has it.
 DWORD HoldShared(int fd);
+
+// Before the holder waits for the disk: others may open the file until HoldAgain. The lease goes
+// (a waiting open would otherwise wait for the disk as well), the flock stays.
+void LetOthersIn(int fd, HoldKind kind);
+
+// Holds the file again for the moment its name changes hands: ERROR_SHARING_VIOLATION when another
+// program opened it meanwhile and has it still.
+DWORD HoldAgain(int fd);
 
 }  // namespace quill::kernel

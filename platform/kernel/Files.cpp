@@ -2,14 +2,20 @@
 //
 // Sharing (FileSharing.h): share mode 0 holds the file against every other opening, in any
 // process, through a write lease and an exclusive flock; any other share mode holds a shared flock.
+// A new name being written is held too: a second open of it in this process is refused, and a file
+// another process puts under it first makes this Save fail rather than be replaced (StagedFile.h).
 // This is coarser than the platform (which weighs each access against each share flag), but exact
 // for the case the program relies on: share mode 0 admits no other opening at all. The hold is
 // taken before anything is written, so an open that is refused leaves the file as it was.
 //
-// Replacing (StagedFile.h): CREATE_ALWAYS and TRUNCATE_EXISTING write to a hidden file beside the
-// name and rename it over the name when the handle is closed after every write succeeded, so the
-// name holds either its earlier file or the complete new one, whatever fails on the way. The earlier
-// file is held, as above, from the open to the rename. Other dispositions open the file itself.
+// Replacing (StagedFile.h): CREATE_ALWAYS and TRUNCATE_EXISTING write to a new file beside the name
+// (one without a name where the folder allows it), which takes the name, flushed to the disk, when
+// the handle is closed after every write succeeded; so the name holds either its earlier file or
+// the complete new one, whatever fails on the way, even the power. The earlier file is held, as
+// above, from the open to the rename, and the new file keeps its owner, group, extended
+// attributes and mode, or the open is refused. Other dispositions open the file itself.
+//
+// Every host call goes through the kernel's table (HostCalls.h), which repeats interrupted calls.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,6 +29,7 @@
 #include "kernel/DriveWalk.h"
 #include "kernel/FileSharing.h"
 #include "kernel/KernelState.h"
+#include "kernel/HostCalls.h"
 #include "kernel/HostError.h"
 #include "kernel/StagedFile.h"
 #include "windows.h"
@@ -33,6 +40,7 @@ using quill::kernel::ErrorFromErrno;
 using quill::kernel::FileTable;
 using quill::kernel::OpenFile;
 using quill::kernel::UniqueFd;
+namespace sys = quill::kernel::sys;
 
 HANDLE Fail(DWORD error) {
   SetLastError(error);
@@ -56,8 +64,8 @@ void IgnoreFileSizeSignal() {
   });
 }
 
-DWORD Hold(int fd, DWORD shareMode) {
-  return shareMode == 0 ? quill::kernel::HoldExclusively(fd) : quill::kernel::HoldShared(fd);
+DWORD Hold(int fd, DWORD shareMode, quill::kernel::HoldKind* kind) {
+  return shareMode == 0 ? quill::kernel::HoldExclusively(fd, kind) : quill::kernel::HoldShared(fd);
 }
 
 // Opens the file found at `target` so that it can be held while it is replaced; nothing is read
@@ -65,11 +73,28 @@ DWORD Hold(int fd, DWORD shareMode) {
 // and keeps a FIFO planted in the drive from blocking. Invalid (errno set) when it cannot be had.
 UniqueFd OpenEarlier(const quill::kernel::DriveTarget& target) {
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  UniqueFd fd(::openat(target.parent.Get(), target.leaf.c_str(), O_RDONLY | flags));
+  UniqueFd fd(sys::OpenAt(target.parent.Get(), target.leaf.c_str(), O_RDONLY | flags));
   // A file its owner may write but not read is still replaced; opening it for writing changes
   // nothing in it either.
-  if (!fd.Valid() && errno == EACCES) fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), O_WRONLY | flags));
+  if (!fd.Valid() && errno == EACCES) fd = UniqueFd(sys::OpenAt(target.parent.Get(), target.leaf.c_str(), O_WRONLY | flags));
   return fd;
+}
+
+// Whether the user may write the file at `target`, as the system decides it (effective ids,
+// supplementary groups, ACLs). The process may run with privileges that ignore file modes, so a
+// file without its owner's write bit, the platform's read-only mark, is refused as well.
+bool MayWrite(const quill::kernel::DriveTarget& target) {
+  if (!(target.status.st_mode & S_IWUSR)) return false;
+  return sys::FaccessAt(target.parent.Get(), target.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Whether a handle of this process is writing the new name `leaf` in `folder` now.
+bool NewNameBeingWritten(const struct stat& folder, const std::string& leaf) {
+  bool found = false;
+  FileTable().ForEach([&](uintptr_t, const OpenFile& file) {
+    found = found || (file.staged && file.staged->WritesNewName(folder, leaf));
+  });
+  return found;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -116,47 +141,47 @@ HANDLE OpenOnce(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD cre
     if (existed) {
       if (!S_ISREG(target.status.st_mode)) return Fail(ERROR_ACCESS_DENIED);
       if (creationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
-      // The process may run with privileges that ignore file modes, so the read-only mark is
-      // checked here rather than left to open(2).
-      if (needWrite && !(target.status.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
+      if (needWrite && !MayWrite(target)) return Fail(ERROR_ACCESS_DENIED);
     } else if (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING) {
       return Fail(ERROR_FILE_NOT_FOUND);
     }
+    struct stat folder;
     if (replaces || !existed) {
       // A new name, and a replacement, are entries written into the folder, so a folder without
       // write permission refuses them. As for files, the mode is checked here so that privileges
       // that ignore it do not change what the program sees.
-      struct stat folder;
-      if (::fstat(target.parent.Get(), &folder) != 0 || !(folder.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
+      if (sys::Fstat(target.parent.Get(), &folder) != 0 || !(folder.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
     }
 
     if (replaces) {
-      UniqueFd earlier;
+      quill::kernel::StagedFile::Earlier earlier;
       if (existed) {
-        earlier = OpenEarlier(target);
-        if (!earlier.Valid()) {
+        earlier.fd = OpenEarlier(target);
+        if (!earlier.fd.Valid()) {
           openError = errno;
           if (openError == ENOENT) continue;
           return Fail(ErrorFromErrno(openError));
         }
         struct stat st;
-        if (::fstat(earlier.Get(), &st) != 0 || !SameFile(st, target.status)) {
+        if (sys::Fstat(earlier.fd.Get(), &st) != 0 || !SameFile(st, target.status)) {
           openError = ENOENT;
           continue;
         }
-        DWORD held = Hold(earlier.Get(), shareMode);
+        DWORD held = Hold(earlier.fd.Get(), shareMode, &earlier.hold);
         if (held != ERROR_SUCCESS) return Fail(held);
+      } else if (NewNameBeingWritten(folder, target.leaf)) {
+        return Fail(ERROR_SHARING_VIOLATION);
       }
-      DWORD begun = quill::kernel::StagedFile::Begin(std::move(target.parent), target.leaf, std::move(earlier),
+      DWORD begun = quill::kernel::StagedFile::Begin(std::move(target.parent), folder, target.leaf, std::move(earlier),
                                                      createMode, &fd, &staged);
       if (begun != ERROR_SUCCESS) return Fail(begun);
       break;
     }
 
     if (existed)
-      fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), openFlags));
+      fd = UniqueFd(sys::OpenAt(target.parent.Get(), target.leaf.c_str(), openFlags));
     else
-      fd = UniqueFd(::openat(target.parent.Get(), target.leaf.c_str(), openFlags | O_CREAT | O_EXCL, createMode));
+      fd = UniqueFd(sys::OpenAt(target.parent.Get(), target.leaf.c_str(), openFlags | O_CREAT | O_EXCL, createMode));
     openError = fd.Valid() ? 0 : errno;
     *madeNew = fd.Valid() && !existed;
     if (openError != 0 && openError != ENOENT && openError != EEXIST) return Fail(ErrorFromErrno(openError));
@@ -165,12 +190,13 @@ HANDLE OpenOnce(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD cre
 
   if (!staged) {
     struct stat st;
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (sys::Fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     if (existed && needWrite && !(st.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
-    DWORD held = Hold(fd.Get(), shareMode);
+    quill::kernel::HoldKind kind;
+    DWORD held = Hold(fd.Get(), shareMode, &kind);
     if (held != ERROR_SUCCESS) return Fail(held);
-    int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail(ErrorFromErrno(errno));
+    int flags = sys::Fcntl(fd.Get(), F_GETFL, 0);
+    if (flags < 0 || sys::Fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail(ErrorFromErrno(errno));
   }
 
   auto file = std::make_unique<OpenFile>();
@@ -223,12 +249,12 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
     return FALSE;
   }
   IgnoreFileSizeSignal();
-  // The host may take a large request in pieces; all of them belong to this one call.
+  // The host may take a large request in pieces; all of them belong to this one call. An
+  // interrupted write is made again, a bounded number of times (HostCalls.h).
   const char* bytes = static_cast<const char*>(buffer);
   DWORD done = 0;
   while (done < bytesToWrite) {
-    ssize_t n = ::write(file->fd.Get(), bytes + done, bytesToWrite - done);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = sys::Write(file->fd.Get(), bytes + done, bytesToWrite - done);
     if (n <= 0) {
       if (bytesWritten) *bytesWritten = done;
       file->writeFailed = true;
@@ -253,13 +279,15 @@ BOOL WINAPI CloseHandle(HANDLE object) {
   DWORD committed = ERROR_SUCCESS;
   if (file->staged) {
     if (file->writeFailed)
-      file->staged->Discard(file->fd.Get());
+      file->staged->Discard();
     else
       committed = file->staged->Commit(file->fd.Get());
   }
   // close(2) may report a deferred write error; the descriptor is gone either way, and so is the
-  // handle, but the caller learns that the data may not have reached the disk.
-  int closed = file->fd.Reset();
+  // handle, but the caller learns that the data may not have reached the disk. EINTR is no such
+  // error: the descriptor is closed, and closing again could close another.
+  const int fd = file->fd.Release();
+  int closed = fd >= 0 ? sys::Close(fd) : 0;
   int error = errno;
   table.Remove(reinterpret_cast<uintptr_t>(object));
   if (committed != ERROR_SUCCESS) {

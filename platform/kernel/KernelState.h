@@ -1,5 +1,6 @@
 // The kernel's part of the layer's context: the files opened through CreateFileA, owned behind
-// their handles, and the drive C:'s folders, held open from first use. quill::ResetLayer closes
+// their handles, the drive C:'s folders, held open from first use, and the table of host calls
+// the files are written through (HostCalls.h). quill::ResetLayer closes
 // every open file and forgets the drive, so the next use reads the environment again (tests point
 // the drive at a fresh folder between tests).
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "core/Handles.h"
 #include "core/Layer.h"
+#include "kernel/HostCalls.h"
 #include "kernel/StagedFile.h"
 #include "kernel/UniqueFd.h"
 
@@ -19,8 +21,8 @@ struct OpenFile {
   UniqueFd fd;
   bool canRead = false;
   bool canWrite = false;
-  // Set for a file that replaces its name as a whole (see StagedFile.h); `fd` is then the hidden
-  // file the bytes go to, and a failed write means the name must keep what it held.
+  // Set for a file that replaces its name as a whole (see StagedFile.h); `fd` is then the new file
+  // the bytes go to, and a failed write means the name must keep what it held.
   std::unique_ptr<StagedFile> staged;
   bool writeFailed = false;
 
@@ -29,7 +31,7 @@ struct OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
   // A handle that is dropped without CloseHandle (quill::ResetLayer) never puts its file in place.
   ~OpenFile() {
-    if (staged) staged->Discard(fd.Get());
+    if (staged) staged->Discard();
   }
 };
 
@@ -47,6 +49,7 @@ struct KernelState : LayerPart {
 
   HandleTable<OpenFile> files{HandleKind::File};
   std::optional<HeldDrive> drive;
+  HostCalls host = RealHostCalls();
 };
 
 inline KernelState& K() { return Layer().Get<KernelState>(); }

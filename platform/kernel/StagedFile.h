@@ -1,19 +1,25 @@
-// A file that replaces (or creates) a name all at once. CreateFileA's CREATE_ALWAYS and
-// TRUNCATE_EXISTING discard what the file held, so a failure half-way (a full disk, a write error,
-// the process killed, the power gone) must not leave a mix of old and new bytes, a truncated file or
-// an empty one where the user's earlier picture was. The bytes are written to a hidden file in the
-// same folder, and only when the handle is closed after every write went through is that file
-// renamed over the name: the name then holds either the earlier file, byte for byte, or the
-// complete new one. When an earlier file is replaced, the new bytes are flushed to the disk before
-// the rename and the folder after it, so a power loss cannot leave the name pointing at data that
-// never reached the disk (a brand-new name has nothing to lose and is not flushed: that would cost
-// every Save a disk write).
+// A file that replaces (or creates) a name all at once, and is on the disk when the Save returns.
+// CreateFileA's CREATE_ALWAYS and TRUNCATE_EXISTING discard what the file held, so a failure
+// half-way (a full disk, a write error, the process killed, the power gone) must not leave a mix of
+// old and new bytes, a truncated file or an empty one where the user's earlier picture was.
 //
-// The hidden name is derived from the case-folded target name: ".quillmark-save-" and 16 hex
-// digits. Its writer holds an exclusive flock on it for the whole write, which is what tells a live
-// write from the leftover of a killed one, and keeps two writers of one name (even in two
-// processes) apart, as the platform's sharing rule wants. Leftovers are removed by the next write
-// into the folder; they were never visible under the user's name.
+// The bytes go to a file of its own in the same folder, made without a name where the file system
+// allows it (O_TMPFILE), so that a Save killed while writing leaves nothing at all; elsewhere under
+// a hidden staging name (StagingNames.h), which the next Save removes. Only when the handle is
+// closed after every write went through does that file take the name:
+//   1. the new file is flushed to the disk (fsync), so the name never points at data that never
+//      got there;
+//   2. a new name is linked to it, which fails rather than replace a file someone else has made
+//      under that name meanwhile; an earlier file is replaced by a rename, which leaves the name
+//      holding either the earlier file or the new one, never neither;
+//   3. the folder is flushed, so the name itself survives a power loss.
+// A power loss at any moment therefore leaves the earlier file whole or the new one whole, and
+// once the Save has returned, the new one.
+//
+// The earlier file is held (FileSharing.h) from the open to the rename, except while the new file
+// is flushed: other programs then may open the earlier file, rather than wait for the disk, and
+// the hold is taken again for the rename. The new file keeps the earlier one's owner, group,
+// extended attributes (its ACL with them) and mode, or the open is refused (KeptAttributes.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -21,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "kernel/FileSharing.h"
 #include "kernel/UniqueFd.h"
 #include "windows.h"
 
@@ -28,31 +35,45 @@ namespace quill::kernel {
 
 class StagedFile {
  public:
-  // Starts a write of `target` in `folder`: removes leftovers of killed writes there, then creates
-  // and locks the hidden file, returned in `*temp`. `earlier` is the file being replaced, held
-  // (see FileSharing.h) until the rename, or invalid for a new name; the new file takes its
-  // permission bits and owner. `newMode` is the mode of a new name. ERROR_SUCCESS, or the error
-  // that refuses the open, with nothing left behind.
-  static DWORD Begin(UniqueFd folder, std::string target, UniqueFd earlier, mode_t newMode, UniqueFd* temp,
-                     std::unique_ptr<StagedFile>* staged);
+  // The file being replaced, held (see FileSharing.h) until the rename; invalid for a new name.
+  struct Earlier {
+    UniqueFd fd;
+    HoldKind hold = HoldKind::Lease;
+  };
 
-  // Puts the written file in place of the name. On a failure before the rename the hidden file is
-  // removed and the name keeps what it held; the error is returned.
+  // Starts a write of `target` in `folder` (whose status is `folderStatus`): removes leftovers of
+  // killed Saves there, then makes the new file, returned in `*temp`, with the earlier file's
+  // attributes. `newMode` is the mode of a new name. ERROR_SUCCESS, or the error that refuses the
+  // open, with nothing left behind.
+  static DWORD Begin(UniqueFd folder, const struct stat& folderStatus, std::string target, Earlier earlier,
+                     mode_t newMode, UniqueFd* temp, std::unique_ptr<StagedFile>* staged);
+
+  // Puts the written file in place of the name, as above. On a failure before the name changed
+  // hands the new file goes and the name keeps what it held; the error is returned. A failure to
+  // flush the folder afterwards is returned too: the new file is in place, but may not survive a
+  // power loss.
   DWORD Commit(int temp);
 
-  // Abandons the write: the hidden file is removed, the name keeps what it held.
-  void Discard(int temp);
+  // Abandons the write: the new file goes, the name keeps what it held.
+  void Discard();
 
-  StagedFile(UniqueFd folder, std::string target, std::string hidden, UniqueFd earlier);
+  // Whether this is a write of the new name `target` in the folder `folder`, not yet put in place
+  // (names that differ only in case are one name on the drive).
+  bool WritesNewName(const struct stat& folder, const std::string& target) const;
+
+  StagedFile(UniqueFd folder, const struct stat& folderStatus, std::string target, Earlier earlier);
 
  private:
+  DWORD TakeName(int temp);
+
   UniqueFd folder_;
-  std::string target_, hidden_;
-  UniqueFd earlier_;
+  dev_t folderDevice_;
+  ino_t folderInode_;
+  std::string target_;
+  Earlier earlier_;
+  std::string staging_;  // the hidden name the new file has now; empty while it has none
+  mode_t keptMode_ = 0;
   bool finished_ = false;
 };
-
-// The hidden name a write of `target` uses (exposed for the tests that plant leftovers).
-std::string HiddenNameFor(const std::string& target);
 
 }  // namespace quill::kernel

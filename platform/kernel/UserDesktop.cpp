@@ -1,11 +1,12 @@
 #include "kernel/UserDesktop.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace quill::kernel {
 
@@ -64,6 +65,38 @@ bool ParseDesktopLine(std::string_view line, const std::string& home, std::strin
   return true;
 }
 
+// The file is a few hundred bytes; one far larger is not a settings file.
+constexpr off_t kMostSettingsBytes = 64 * 1024;
+
+// The text of the settings file at `path`, or empty when there is none that can be read as one.
+// It is read only when it is a regular file of a sensible size: a FIFO would block the first Save
+// for ever, a link to /dev/zero (or a huge file) would be read until memory ran out, and a device
+// may do something when opened. A link to a regular file (a dotfile manager's) is followed. The
+// file is looked at before it is opened, and the open file again, in case it was swapped between;
+// the open cannot block (O_NONBLOCK), and no more than the bound is ever read.
+std::string ReadSettingsFile(const std::string& path) {
+  struct stat named, open;
+  if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size > kMostSettingsBytes) return {};
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino) {
+    char buffer[4096];
+    for (int interrupted = 0;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR && ++interrupted < 16) continue;
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+      if (text.size() > static_cast<size_t>(kMostSettingsBytes)) {
+        text.clear();  // it grew past the bound while it was read: not a settings file
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -92,9 +125,7 @@ std::string UserDesktopLocation() {
   std::string config = Environment("XDG_CONFIG_HOME");
   if (config.empty() || config[0] != '/') config = home.empty() ? std::string() : home + "/.config";
   if (!config.empty()) {
-    std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string folder = DesktopFromUserDirs(text, home);
+    std::string folder = DesktopFromUserDirs(ReadSettingsFile(config + "/user-dirs.dirs"), home);
     if (!folder.empty()) return folder;
   }
   return home.empty() ? std::string() : home + "/Desktop";

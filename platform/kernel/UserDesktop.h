@@ -2,6 +2,10 @@
 // ${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs, else $HOME/Desktop. The profile folder
 // C:\Users\Administrator\Desktop of the default drive is this folder, so a Save lands where the
 // user looks for it, as the window's note under the name box promises.
+//
+// The settings file counts only when it is a regular file (a link to one is followed) of at most
+// 64 KiB; anything else there (a FIFO, a device, a huge file) is ignored as if it were absent, and
+// is never opened in a way that could block or read without end.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -19,7 +20,15 @@ inline std::string RunInChild(const std::function<std::string()>& body) {
   if (child < 0) return "no fork";
   if (child == 0) {
     ::close(pipeFds[0]);
-    std::string verdict = body();
+    // An exception must not leave the child to run the rest of the test as a second parent.
+    std::string verdict;
+    try {
+      verdict = body();
+    } catch (const std::exception& e) {
+      verdict = std::string("the child threw: ") + e.what();
+    } catch (...) {
+      verdict = "the child threw";
+    }
     (void)!::write(pipeFds[1], verdict.data(), verdict.size());
     ::_exit(0);
   }

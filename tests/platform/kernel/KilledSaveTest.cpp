@@ -1,9 +1,12 @@
 // A Save killed at any point: the process is stopped at every one of its system calls in turn
 // (under ptrace) and killed there. Whatever the step, the name afterwards holds the earlier file
-// byte for byte or the complete new one, never a mix, a truncated or an empty file; and the
-// hidden file a killed Save leaves is removed by the next Save into the folder.
+// byte for byte or the complete new one, never a mix, a truncated or an empty file. The new file
+// has no name while it is written, so a Save to a new name leaves nothing behind wherever it is
+// killed; one that replaces a file can leave a hidden file only in the moment between naming the
+// new file and renaming it over the earlier one, and the next Save into the folder removes it.
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <windows.h>
@@ -21,7 +24,21 @@ const auto Save = quill::testing::SaveFile;
 
 enum class Outcome { Killed, Finished, NoTracing };
 
-// Runs one Save in a traced child and kills it on entering its `step`-th system call.
+// Whether the traced child, stopped on entering a system call, is mapping or unmapping memory. The
+// allocator does that when it needs to, and under the address sanitizer how often depends on what
+// the test did before the fork; such calls are not counted as steps, so that the same step is the
+// same file operation every time and none of them is skipped.
+bool InMemoryCall(pid_t child) {
+  struct __ptrace_syscall_info info {};
+  if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY)
+    return false;
+  const auto nr = info.entry.nr;
+  return nr == SYS_mmap || nr == SYS_munmap || nr == SYS_mremap || nr == SYS_mprotect || nr == SYS_madvise ||
+         nr == SYS_brk;
+}
+
+// Runs one Save in a traced child and kills it on entering its `step`-th system call (memory
+// calls aside).
 Outcome SaveKilledAtStep(int step, const char* name, const std::string& bytes) {
   pid_t child = ::fork();
   if (child == 0) {
@@ -46,7 +63,7 @@ Outcome SaveKilledAtStep(int step, const char* name, const std::string& bytes) {
       continue;
     }
     inCall = !inCall;
-    if (inCall && ++entries == step) {
+    if (inCall && !InMemoryCall(child) && ++entries == step) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       return Outcome::Killed;
@@ -99,13 +116,15 @@ TEST(KilledSave, AtEveryStepTheNameHoldsTheEarlierOrTheNewFileWhole) {
     EXPECT_GT(steps, 3) << c.what;
     // The kills fell both before and after the moment the new file took the name.
     EXPECT_GT(sawNew, 0) << c.what;
-    if (c.earlierFile) {
-      EXPECT_GT(sawEarlier, 0) << c.what;
+    if (!c.earlierFile) {
+      EXPECT_EQ(leftovers, 0) << c.what << ": a killed Save left a file behind";
+      continue;
     }
+    EXPECT_GT(sawEarlier, 0) << c.what;
     EXPECT_GT(leftovers, 0) << c.what;
 
-    // A killed Save leaves its hidden file behind; the next Save, of any name, removes it.
-    if (c.earlierFile) TempDrive::Write(path, earlier);
+    // A killed Save's hidden file is removed by the next Save, of any name.
+    TempDrive::Write(path, earlier);
     int killedAt = 0;
     for (int step = 1; step <= steps && killedAt == 0; ++step) {
       SaveKilledAtStep(step, "C:\\Users\\Administrator\\Desktop\\GPS.jpg", fresh);

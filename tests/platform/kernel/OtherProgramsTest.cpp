@@ -1,5 +1,6 @@
 // The drive's files against other programs, which know nothing of this layer: a program that has
-// the file open in any way makes a Save of it fail and leaves it whole; a hard link planted in the
+// the file open in any way makes a Save of it fail and leaves it whole, also where the kernel gives
+// no lease and when it opens the file while the new one is flushed; a hard link planted in the
 // folder does not carry a Save out of the drive.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "ChildProcess.h"
+#include "HostCallShim.h"
 #include "TempDrive.h"
 
 namespace {
@@ -84,6 +87,94 @@ TEST(OtherPrograms, AFileBeingSavedKeepsOtherProgramsOut) {
   EXPECT_TRUE(WriteFile(file, "new", 3, &written, nullptr));
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_EQ(TempDrive::Read(path), "new");
+}
+
+// A lease the kernel does not give is never read as "nobody has the file open". A file system
+// without leases (EINVAL, ENOLCK) is checked through /proc instead; a failure of another kind
+// refuses the Save; an interruption is tried again. And a program that opens the earlier file
+// while the new one is flushed (it need not wait for that) makes the Save fail as well.
+TEST(OtherPrograms, NoFailedLeaseAndNoOpenDuringTheFlushLetsASaveReplaceAFileInUse) {
+  struct LeaseCase {
+    const char* what;
+    int error;       // what taking the lease fails with, 0 for nothing
+    bool persists;   // every time, or the first time only
+    bool refuses;    // the Save fails even when nobody has the file
+  } leases[] = {
+      {"leases given", 0, false, false},
+      {"no leases here (EINVAL)", EINVAL, true, false},
+      {"no leases here (ENOLCK)", ENOLCK, true, false},
+      {"lease interrupted once", EINTR, false, false},
+      {"lease interrupted for ever", EINTR, true, true},
+      {"lease failing with EIO", EIO, true, true},
+  };
+  enum class Other { None, OpenBefore, OpensDuringTheFlush };
+  TempDrive drive;
+  const std::string path = drive.Desktop() + "/photo.jpg";
+  for (const LeaseCase& lease : leases) {
+    for (Other other : {Other::None, Other::OpenBefore, Other::OpensDuringTheFlush}) {
+      SCOPED_TRACE(std::string(lease.what) + ", another program " +
+                   (other == Other::None ? "nowhere" : other == Other::OpenBefore ? "has it open" : "opens it"));
+      TempDrive::Write(path, "earlier picture");
+      auto open = [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK) >= 0; };
+      std::unique_ptr<Holder> holder;
+      if (other == Other::OpenBefore) holder = std::make_unique<Holder>(open);
+      quill::testing::HostCallShim shim;
+      bool failed = false;
+      shim.fault = [&](const quill::testing::HostCall& call, size_t) {
+        if (call.name != "fcntl" || call.flags != F_SETLEASE || call.argument != F_WRLCK) return 0;
+        const bool now = lease.error != 0 && (lease.persists || !failed);
+        failed = failed || now;
+        return now ? lease.error : 0;
+      };
+      shim.before = [&](const quill::testing::HostCall& call) {
+        if (other != Other::OpensDuringTheFlush || call.name != "fsync" || holder) return;
+        for (const quill::testing::HostCall& c : shim.Calls())
+          if (c.name == "write" && c.fd == call.fd) holder = std::make_unique<Holder>(open);
+      };
+      const bool saved = Save("C:\\Users\\Administrator\\Desktop\\photo.jpg", "new picture");
+      const DWORD error = GetLastError();
+      if (holder) {
+        EXPECT_TRUE(holder->Holds()) << "the other program could not open the file";
+      }
+      const bool refused = lease.refuses || other != Other::None;
+      EXPECT_EQ(saved, !refused);
+      if (other != Other::None && !lease.refuses) {
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      }
+      holder.reset();
+      EXPECT_EQ(TempDrive::Read(path), refused ? "earlier picture" : "new picture");
+      EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"photo.jpg"});
+    }
+  }
+}
+
+// A new name that another program makes while a Save writes it is that program's file: the Save
+// fails when it closes, and the other program's file stays (before, the Save's rename replaced it).
+TEST(OtherPrograms, AFileAnotherProgramMakesUnderANewNameWhileASaveWritesItIsKept) {
+  for (bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "written without a name" : "written under a staging name");
+    TempDrive drive;
+    const std::string path = drive.Desktop() + "/photo.jpg";
+    quill::testing::HostCallShim shim;
+    if (!anonymous)
+      shim.fault = [](const quill::testing::HostCall& call, size_t) {
+        return call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE ? EOPNOTSUPP : 0;
+      };
+    HANDLE file = CreateFileA("C:\\Users\\Administrator\\Desktop\\photo.jpg", GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "mine", 4, &written, nullptr));
+    EXPECT_EQ(quill::testing::RunInChild([&] {
+      TempDrive::Write(path, "theirs");
+      return std::string();
+    }), "");
+    SetLastError(0);
+    EXPECT_FALSE(CloseHandle(file));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(TempDrive::Read(path), "theirs");
+    EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"photo.jpg"});
+  }
 }
 
 // A hard link in the desktop folder to a file outside the drive: the Save replaces the name in the

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "kernel/DriveMapping.h"
@@ -60,9 +60,13 @@ class TempDrive {
   const std::string& Base() const { return base_; }
   std::string Desktop() const { return root_ + "/Users/Administrator/Desktop"; }
 
+  // The file's bytes, read as one block (a character at a time is slow under the sanitizers, and
+  // the Save tests read pictures of half a megabyte hundreds of times); empty when it is missing.
   static std::string Read(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return bytes.str();
   }
   static void Write(const std::string& hostPath, const std::string& bytes) {
     std::ofstream(hostPath, std::ios::binary) << bytes;

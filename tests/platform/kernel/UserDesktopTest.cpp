@@ -2,7 +2,9 @@
 // user-dirs.dirs names it; the drive's rules hold there as everywhere on the drive.
 #include "kernel/UserDesktop.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ChildProcess.h"
 #include "PrivateEnvironment.h"
 #include "TempDrive.h"
 #include "kernel/DriveMapping.h"
@@ -139,6 +142,56 @@ TEST_F(ProfileDesktop, TheDesktopIsHeldFromTheFirstUse) {
   ASSERT_TRUE(Save("C:\\Users\\Administrator\\Desktop\\second.jpg", "2"));
   EXPECT_EQ(TempDrive::Read(home_ + "/moved/second.jpg"), "2");
   EXPECT_TRUE(fs::is_empty(base_ + "/elsewhere"));
+}
+
+// A settings file that is not a regular file of a sensible size counts as no settings file: the
+// desktop is $HOME/Desktop, and the first Save lands there. Before, a FIFO there blocked the first
+// Save for ever, and a link to /dev/zero was read until memory ran out. Each case runs in a child,
+// which an alarm ends should it hang, and (outside the address sanitizer, whose reserved memory a
+// limit would starve) with its memory limited, so that a read without end fails at once.
+TEST_F(ProfileDesktop, ASettingsFileThatIsNotARegularFileOfSensibleSizeIsIgnored) {
+  enum class Kind { Fifo, LinkToZero, Huge, Folder, LinkToAFile };
+  const struct {
+    const char* what;
+    Kind kind;
+  } cases[] = {{"a FIFO", Kind::Fifo},
+               {"a link to /dev/zero", Kind::LinkToZero},
+               {"a file of 4 GiB", Kind::Huge},
+               {"a folder", Kind::Folder},
+               {"a link to a settings file", Kind::LinkToAFile}};
+  const std::string settings = home_ + "/.config/user-dirs.dirs";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home_ + "/.config");
+    fs::create_directories(home_ + "/.config");
+    const std::string line = "XDG_DESKTOP_DIR=\"$HOME/desk\"\n";
+    switch (c.kind) {
+      case Kind::Fifo: ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); break;
+      case Kind::LinkToZero: fs::create_symlink("/dev/zero", settings); break;
+      case Kind::Huge:
+        TempDrive::Write(settings, line);
+        fs::resize_file(settings, uintmax_t{4} << 30);  // sparse: takes no room on the disk
+        break;
+      case Kind::Folder: fs::create_directory(settings); break;
+      case Kind::LinkToAFile:
+        TempDrive::Write(home_ + "/dotfiles-dirs", line);
+        fs::create_symlink(home_ + "/dotfiles-dirs", settings);
+        break;
+    }
+    const std::string desktop = home_ + (c.kind == Kind::LinkToAFile ? "/desk" : "/Desktop");
+    std::string verdict = quill::testing::RunInChild([&]() -> std::string {
+      ::alarm(20);
+#if !defined(__SANITIZE_ADDRESS__)
+      struct rlimit memory = {256u << 20, 256u << 20};
+      ::setrlimit(RLIMIT_DATA, &memory);
+#endif
+      std::string found = quill::kernel::UserDesktopLocation();
+      if (found != desktop) return "the desktop is " + found;
+      if (!Save("C:\\Users\\Administrator\\Desktop\\x.jpg", "x")) return "the Save failed";
+      return TempDrive::Read(desktop + "/x.jpg") == "x" ? std::string() : "the Save landed elsewhere";
+    });
+    EXPECT_EQ(verdict, "");
+  }
 }
 
 // QUILLMARK_DRIVE_C keeps the whole drive, Desktop included, inside the folder it names.
