@@ -8,7 +8,6 @@
 
 #include <cerrno>
 
-
 namespace quill::kernel {
 
 namespace {
