@@ -9,7 +9,7 @@ set -uo pipefail
 bin=${1:-}
 source "$(dirname "$0")/lib.sh"
 desk_begin close
-rounds=${CLOSE_ROUNDS:-20}
+rounds=$(desk_rounds "${CLOSE_ROUNDS:-20}")
 
 # The close button of openbox's frame: right of the caption, measured from the frame's top-right.
 close_button() {

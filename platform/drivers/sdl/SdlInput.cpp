@@ -90,6 +90,11 @@ void SdlDriver::ShowOverdueWindows() {
 }
 
 void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+  // SDL reports a key press as its key event immediately followed by the text the press typed
+  // (text an input method commits comes without a key event of its own): text right after a
+  // key-down we passed on is that key's.
+  const Uint32 keyDownWindow = keyDownWindow_;
+  keyDownWindow_ = 0;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -106,6 +111,7 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       e.vk = vk;
       out.push_back(e);
       if (altGr && e.type == InputEvent::Type::KeyUp) out.push_back(ctrl);
+      if (event.type == SDL_KEYDOWN) keyDownWindow_ = event.key.windowID;
       return;
     }
     case SDL_TEXTINPUT: {
@@ -114,6 +120,7 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       for (char32_t ch : cp936::Utf8ToUtf32(event.text.text)) {
         InputEvent e = Make(InputEvent::Type::Text, w ? w->Hwnd() : nullptr);
         e.codepoint = ch;
+        e.byKey = keyDownWindow != 0 && keyDownWindow == event.text.windowID;
         out.push_back(e);
       }
       return;

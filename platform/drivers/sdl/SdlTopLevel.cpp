@@ -56,9 +56,14 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
   return true;
 }
 
-void SdlTopLevel::Place(const TopLevelInfo& info) {
+void SdlTopLevel::Place(const TopLevelInfo& info, const POINT* centre) {
   const RECT& c = info.clientRect;
-  POINT target{c.left * scale_, c.top * scale_};
+  const RECT& w = info.windowRect;
+  // Desktop places are the layer's times the scale, shifted when the window is to be centred
+  // elsewhere.
+  POINT shift{0, 0};
+  if (centre) shift = POINT{centre->x - (w.left + w.right) * scale_ / 2, centre->y - (w.top + w.bottom) * scale_ / 2};
+  POINT target{c.left * scale_ + shift.x, c.top * scale_ + shift.y};
   // A popup is never framed, and the window manager would never answer a question about it.
   if (!shown_ && xwindow_ && !info.popup) {
     // The frame of the window manager, centred where the layer has its own frame. The window is
@@ -69,10 +74,9 @@ void SdlTopLevel::Place(const TopLevelInfo& info) {
     }
     const FrameExtents& e = extents_;
     if (e.left || e.right || e.top || e.bottom) {
-      const RECT& w = info.windowRect;
       const int frameW = Width(c) * scale_ + e.left + e.right, frameH = Height(c) * scale_ + e.top + e.bottom;
-      const int frameX = (w.left + w.right) * scale_ / 2 - frameW / 2;
-      const int frameY = (w.top + w.bottom) * scale_ / 2 - frameH / 2;
+      const int frameX = (w.left + w.right) * scale_ / 2 + shift.x - frameW / 2;
+      const int frameY = (w.top + w.bottom) * scale_ / 2 + shift.y - frameH / 2;
       x11_->MoveUnmapped(xwindow_, frameX, frameY);
       desktop_ = POINT{frameX + e.left, frameY + e.top};
       return;
@@ -80,6 +84,14 @@ void SdlTopLevel::Place(const TopLevelInfo& info) {
   }
   SDL_SetWindowPosition(window_, target.x, target.y);
   desktop_ = target;
+}
+
+void SdlTopLevel::Rescale(int scale, POINT centre) {
+  if (!window_ || shown_ || scale == scale_) return;
+  scale_ = scale;
+  const RECT& c = info_.clientRect;
+  SDL_SetWindowSize(window_, std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_);
+  Place(info_, &centre);
 }
 
 bool SdlTopLevel::NoteMoved(int x, int y, POINT* layerOrigin) {

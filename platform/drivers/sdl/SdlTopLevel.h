@@ -44,6 +44,14 @@ class SdlTopLevel {
   // The desktop lost what it showed of the window; our own copy of the pixels is intact.
   void Repaint();
 
+  // The window manager's frame around the window (all zero when it told none before mapping).
+  const FrameExtents& Extents() const { return extents_; }
+
+  // Shows the window at another scale factor before it was ever shown, centred on `centre` (in
+  // desktop pixels); the driver then reports the new place to the layer.
+  void Rescale(int scale, POINT centre);
+  POINT DesktopOrigin() const { return desktop_; }
+
   // A window waiting for its first frame that did not come in time is shown as it is.
   bool ShowPending() const { return showPending_; }
   uint64_t ShowDeadline() const { return showRequestedAt_ + kShowWaitMs; }
@@ -75,8 +83,9 @@ class SdlTopLevel {
 
   void ApplyIcon(const TopLevelInfo& info);
   void ApplyCaptionButtons(const TopLevelInfo& info);
-  // Puts the client area where the layer has it (see Placement above).
-  void Place(const TopLevelInfo& info);
+  // Puts the client area where the layer has it (see Placement above); with `centre`, the window
+  // is centred there on the desktop instead.
+  void Place(const TopLevelInfo& info, const POINT* centre = nullptr);
   void CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Rect client);
   bool CoversClient(const std::vector<RECT>& dirty) const;
 

@@ -97,13 +97,24 @@ bool X11Desktop::Open() {
   ourDisplay = display_;
   previousHandler = XSetErrorHandler(OnXError);
   previousIoHandler = XSetIOErrorHandler(OnDisplayLost);
-  clipboard_ = std::make_unique<X11Clipboard>(display_);
+  clipboard_ = std::make_unique<X11Clipboard>(display_, "CLIPBOARD");
+  primary_ = std::make_unique<X11Clipboard>(display_, "PRIMARY");
+  clipboard_->PassOthersTo(primary_.get());
+  primary_->PassOthersTo(clipboard_.get());
+  return true;
+}
+
+bool X11Desktop::Reachable() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XCloseDisplay(display);
   return true;
 }
 
 void X11Desktop::Close() {
   if (!display_) return;
   clipboard_.reset();
+  primary_.reset();
   // Every error of ours must arrive while our handler is still in place.
   XSync(display_, False);
   XSetErrorHandler(previousHandler);
@@ -133,17 +144,30 @@ void X11Desktop::ProcessEvents() {
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
-    // A new keyboard layout may have moved AltGr.
-    if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
-    clipboard_->Handle(event);
+    Dispatch(event);
   }
   clipboard_->ExpireTransfers(SDL_GetTicks64());
+  primary_->ExpireTransfers(SDL_GetTicks64());
+}
+
+void X11Desktop::Dispatch(const XEvent& event) {
+  // A new keyboard layout may have moved AltGr.
+  if (event.type == MappingNotify) XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
+  // Both selections see every event: a requestor's window may be in a transfer of either.
+  clipboard_->Handle(event);
+  primary_->Handle(event);
 }
 
 std::string X11Desktop::ClipboardText() { return clipboard_ ? clipboard_->Get() : std::string(); }
 
 void X11Desktop::SetClipboardText(const std::string& utf8) {
   if (clipboard_) clipboard_->Set(utf8);
+}
+
+std::string X11Desktop::PrimaryText() { return primary_ ? primary_->Get() : std::string(); }
+
+void X11Desktop::SetPrimaryText(const std::string& utf8) {
+  if (primary_) primary_->Set(utf8);
 }
 
 // [settings] -------------------------------------------------------------------------------------
@@ -244,7 +268,7 @@ FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
       if (event.type == PropertyNotify && event.xproperty.window == window && event.xproperty.atom == frameExtents)
         arrived = true;
       else
-        clipboard_->Handle(event);
+        Dispatch(event);
     }
     if (arrived && read()) break;
     const uint64_t now = SDL_GetTicks64();

@@ -26,6 +26,7 @@
 #include "quill/driver.h"
 
 struct _XDisplay;
+union _XEvent;
 
 namespace quill {
 
@@ -45,6 +46,8 @@ class X11Desktop {
 
   // Opens the connection of its own. False when the display cannot be opened.
   bool Open();
+  // Whether the X display DISPLAY names answers at all (a connection opened and closed again).
+  static bool Reachable();
   bool IsOpen() const { return display_ != nullptr; }
   // Closes it (before SDL quits, so no error of ours can meet Xlib's default handler).
   void Close();
@@ -84,13 +87,19 @@ class X11Desktop {
   // The clipboard as UTF-8 text (X11Clipboard.h).
   std::string ClipboardText();
   void SetClipboardText(const std::string& utf8);
+  // The primary selection, the same way.
+  std::string PrimaryText();
+  void SetPrimaryText(const std::string& utf8);
 
  private:
   unsigned long Intern(const char* name);
+  // One event of our own connection, to whichever part of us it concerns.
+  void Dispatch(const _XEvent& event);
 
   struct _XDisplay* display_ = nullptr;
   struct _XDisplay* sdlDisplay_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;
+  std::unique_ptr<X11Clipboard> primary_;
 };
 
 // The scale factor from the desktop's settings, in this order: QUILL_SCALE (1 to 8, for tests),
