@@ -213,15 +213,17 @@ stamp() {
 
 window_shot() { import -window "$QM_WIN" "$1"; }
 
-# The window manager puts our window into a frame window of its own: the parent, short of the root.
+# The window manager puts our window into a frame window of its own (some nest it a level or two
+# deeper): the ancestor just below the root.
 qm_frame() {
-  local frame
-  frame=$(xwininfo -children -id "$QM_WIN" | awk '/Parent window id/ {print $4}')
-  if [ -z "$QM_WM_PID" ] || [ "$(xwininfo -root | awk '/Window id/ {print $4}')" = "$frame" ]; then
-    echo "$QM_WIN"
-  else
-    echo "$frame"
-  fi
+  local window=$QM_WIN parent root
+  root=$(xwininfo -root | awk '/Window id/ {print $4}')
+  while [ -n "$QM_WM_PID" ]; do
+    parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}')
+    [ -n "$parent" ] && [ "$parent" != "$root" ] || break
+    window=$parent
+  done
+  echo "$window"
 }
 frame_shot() { import -window "$(qm_frame)" "$1"; }
 

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "win/user.h"
 
@@ -24,6 +27,21 @@ SDL_SystemCursor SystemCursor(UINT shape) {
     case 32649: return SDL_SYSTEM_CURSOR_HAND;
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
+}
+
+// SDL asks the session bus for the input method when its video starts. Without a session bus
+// (DBUS_SESSION_BUS_ADDRESS unset and no user bus in XDG_RUNTIME_DIR), the D-Bus library would
+// launch one for the X display, and that dbus-daemon outlives the program. An address of a
+// transport that does not exist makes every attempt fail at once instead; programs we start
+// inherit it and stay off it just the same.
+void KeepOffAbsentSessionBus() {
+  if (Named("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    struct stat info {};
+    const std::string userBus = std::string(runtime) + "/bus";
+    if (stat(userBus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 }  // namespace
@@ -47,6 +65,7 @@ bool SdlDriver::Open(RECT* primaryScreen) {
       return false;
     }
     if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    KeepOffAbsentSessionBus();
     // A software framebuffer: the layer draws every pixel itself, and leaving OpenGL out makes
     // the first window appear several times sooner with a tenth of the memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -53,6 +53,7 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
       for (const auto& w : windows_) out.push_back(Make(InputEvent::Type::Expose, w->Hwnd()));
     }
     x11_.ProcessEvents();
+    for (const auto& w : windows_) w->TakeLateExtents();
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did

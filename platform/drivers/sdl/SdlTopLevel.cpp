@@ -25,6 +25,7 @@ constexpr int kFrameExtentsWaitMs = 500;
 SdlTopLevel::SdlTopLevel(HWND hwnd, int scale, X11Desktop* x11) : hwnd_(hwnd), scale_(scale), x11_(x11) {}
 
 SdlTopLevel::~SdlTopLevel() {
+  if (x11_ && xwindow_) x11_->Forget(xwindow_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -46,6 +47,7 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
   if (x11_ && SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
     x11_->NoteSdlDisplay(wm.info.x11.display);
     xwindow_ = wm.info.x11.window;
+    x11_->DropWindowGroup(xwindow_);
   }
   ApplyIcon(info);
   ApplyCaptionButtons(info);
@@ -73,17 +75,31 @@ void SdlTopLevel::Place(const TopLevelInfo& info, const POINT* centre) {
       extentsKnown_ = true;
     }
     const FrameExtents& e = extents_;
-    if (e.left || e.right || e.top || e.bottom) {
+    centre_ = POINT{(w.left + w.right) * scale_ / 2 + shift.x, (w.top + w.bottom) * scale_ / 2 + shift.y};
+    awaitingExtents_ = !(e.left || e.right || e.top || e.bottom);
+    if (!awaitingExtents_) {
       const int frameW = Width(c) * scale_ + e.left + e.right, frameH = Height(c) * scale_ + e.top + e.bottom;
-      const int frameX = (w.left + w.right) * scale_ / 2 + shift.x - frameW / 2;
-      const int frameY = (w.top + w.bottom) * scale_ / 2 + shift.y - frameH / 2;
-      x11_->MoveUnmapped(xwindow_, frameX, frameY);
+      const int frameX = centre_.x - frameW / 2, frameY = centre_.y - frameH / 2;
+      x11_->MoveFrame(xwindow_, frameX, frameY);
       desktop_ = POINT{frameX + e.left, frameY + e.top};
       return;
     }
   }
   SDL_SetWindowPosition(window_, target.x, target.y);
   desktop_ = target;
+}
+
+void SdlTopLevel::TakeLateExtents() {
+  FrameExtents e;
+  if (!awaitingExtents_ || !x11_ || !x11_->TakeLateExtents(xwindow_, &e)) return;
+  awaitingExtents_ = false;
+  extents_ = e;
+  // The window manager placed the frame without knowing it would have one, or by its own rule:
+  // the frame goes where it would have gone had the extents come in time. Once only, so a move by
+  // the user afterwards is never undone.
+  const RECT& c = info_.clientRect;
+  const int frameW = Width(c) * scale_ + e.left + e.right, frameH = Height(c) * scale_ + e.top + e.bottom;
+  x11_->MoveFrame(xwindow_, centre_.x - frameW / 2, centre_.y - frameH / 2);
 }
 
 void SdlTopLevel::Rescale(int scale, POINT centre) {

@@ -6,7 +6,8 @@
 //
 // Placement: before the window is first shown, the window manager's frame takes the place of the
 // layer's own: it is centred on the layer's window rectangle (so a window the program centres is
-// centred as the user sees it). From then on the desktop has the last word: where the desktop
+// centred as the user sees it). A window manager that tells the frame's size only once the window
+// is mapped (kwin) gets the window moved to that place as soon as it does. From then on the desktop has the last word: where the desktop
 // puts the client area (a move by the window manager or the user) is reported back to the layer,
 // and the layer's own later moves move the client area to where the layer says.
 #pragma once
@@ -43,6 +44,10 @@ class SdlTopLevel {
 
   // The desktop lost what it showed of the window; our own copy of the pixels is intact.
   void Repaint();
+
+  // A window manager that told the frame's size only after mapping the window has told it now:
+  // the frame is centred where it was meant to be.
+  void TakeLateExtents();
 
   // The window manager's frame around the window (all zero when it told none before mapping).
   const FrameExtents& Extents() const { return extents_; }
@@ -97,6 +102,8 @@ class SdlTopLevel {
   POINT desktop_{0, 0};  // the client area's top-left on the desktop, in desktop pixels
   FrameExtents extents_;  // the window manager's frame, asked for once before the first show
   bool extentsKnown_ = false;
+  bool awaitingExtents_ = false;  // mapped without knowing the frame: to be centred once it is known
+  POINT centre_{0, 0};            // where the frame's centre was meant to be, in desktop pixels
   TopLevelInfo info_;
   bool shown_ = false;        // mapped on the desktop by us
   bool minimized_ = false;    // as last applied or reported by the desktop

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/Xresource.h>
 #include <poll.h>
@@ -153,6 +154,21 @@ void X11Desktop::ProcessEvents() {
 void X11Desktop::Dispatch(const XEvent& event) {
   // A new keyboard layout may have moved AltGr.
   if (event.type == MappingNotify) XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
+  if (event.type == PropertyNotify && event.xproperty.atom == Intern("_NET_WM_STATE") &&
+      std::find(framed_.begin(), framed_.end(), event.xproperty.window) != framed_.end()) {
+    RefuseFullscreen(event.xproperty.window);
+    return;
+  }
+  if (event.type == PropertyNotify && !watched_.empty()) {
+    const Window window = event.xproperty.window;
+    FrameExtents extents;
+    if (std::find(watched_.begin(), watched_.end(), window) != watched_.end() &&
+        event.xproperty.atom == Intern("_NET_FRAME_EXTENTS") && ReadFrameExtents(window, &extents)) {
+      watched_.erase(std::remove(watched_.begin(), watched_.end(), window), watched_.end());
+      late_.emplace_back(window, extents);
+      return;
+    }
+  }
   // Both selections see every event: a requestor's window may be in a transfer of either.
   clipboard_->Handle(event);
   primary_->Handle(event);
@@ -223,6 +239,24 @@ bool X11Desktop::HasWindowManager() {
 
 // [windows] --------------------------------------------------------------------------------------
 
+bool X11Desktop::ReadFrameExtents(unsigned long window, FrameExtents* out) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool got = false;
+  if (XGetWindowProperty(display_, window, Intern("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success && data) {
+    if (format == 32 && items == 4) {
+      const long* v = reinterpret_cast<const long*>(data);
+      *out = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+      got = true;
+    }
+    XFree(data);
+  }
+  return got;
+}
+
 FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
   FrameExtents extents;
   if (!display_ || !sdlDisplay_ || !HasWindowManager()) return extents;
@@ -239,27 +273,8 @@ FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
              &request);
   XFlush(display_);
 
-  auto read = [&]() {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool got = false;
-    if (XGetWindowProperty(display_, window, frameExtents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success && data) {
-      if (format == 32 && items == 4) {
-        const long* v = reinterpret_cast<const long*>(data);
-        extents = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                               static_cast<int>(v[3])};
-        got = true;
-      }
-      XFree(data);
-    }
-    return got;
-  };
-
   const uint64_t deadline = SDL_GetTicks64() + static_cast<uint64_t>(waitMs);
-  bool got = read();
+  bool got = ReadFrameExtents(window, &extents);
   while (!got) {
     XEvent event;
     bool arrived = false;
@@ -270,18 +285,86 @@ FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
       else
         Dispatch(event);
     }
-    if (arrived && read()) break;
+    if (arrived && ReadFrameExtents(window, &extents)) break;
     const uint64_t now = SDL_GetTicks64();
     if (now >= deadline) break;
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(deadline - now));
   }
-  XSelectInput(display_, window, NoEventMask);
+  // The window's properties stay watched: for a fullscreen state to refuse (RefuseFullscreen) and,
+  // where some window managers (kwin) set the frame only once they map the window, for the
+  // extents, so the window can be put right as soon as they come (TakeLateExtents).
+  framed_.push_back(window);
+  if (!got && !(extents.left || extents.right || extents.top || extents.bottom)) watched_.push_back(window);
   XFlush(display_);
   return extents;
 }
 
-void X11Desktop::MoveUnmapped(unsigned long window, int x, int y) {
+// The window has one fixed size and no use for the whole screen, yet some window managers offer
+// fullscreen for any normal window (openbox, xfwm4, icewm). Shown fullscreen, the window's pixels
+// would sit in a corner of a black screen; asked for it, the window asks to leave that state
+// again, which puts it back where and as it was.
+void X11Desktop::RefuseFullscreen(unsigned long window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom fullscreen = Intern("_NET_WM_STATE_FULLSCREEN");
+  bool isFullscreen = false;
+  if (XGetWindowProperty(display_, window, Intern("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &items,
+                         &after, &data) == Success && data) {
+    const long* atoms = reinterpret_cast<const long*>(data);
+    if (format == 32) isFullscreen = std::find(atoms, atoms + items, static_cast<long>(fullscreen)) != atoms + items;
+    XFree(data);
+  }
+  if (!isFullscreen) return;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = Intern("_NET_WM_STATE");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+  request.xclient.data.l[1] = static_cast<long>(fullscreen);
+  request.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(display_);
+}
+
+void X11Desktop::DropWindowGroup(unsigned long window) {
+  if (!sdlDisplay_) return;
+  // SDL names a window group that is no window at all; a window manager that looks the leader up
+  // gets BadDrawable. A window alone is a group of its own, which is said by naming none.
+  XWMHints* hints = XGetWMHints(sdlDisplay_, window);
+  if (!hints) return;
+  if (hints->flags & WindowGroupHint) {
+    hints->flags &= ~WindowGroupHint;
+    hints->window_group = None;
+    XSetWMHints(sdlDisplay_, window, hints);
+    XFlush(sdlDisplay_);
+  }
+  XFree(hints);
+}
+
+bool X11Desktop::TakeLateExtents(unsigned long window, FrameExtents* out) {
+  auto it = std::find_if(late_.begin(), late_.end(), [&](const auto& l) { return l.first == window; });
+  if (it == late_.end()) return false;
+  *out = it->second;
+  late_.erase(it);
+  return true;
+}
+
+void X11Desktop::Forget(unsigned long window) {
+  if (display_ && std::find(framed_.begin(), framed_.end(), window) != framed_.end()) {
+    XSelectInput(display_, window, NoEventMask);
+    XFlush(display_);
+  }
+  framed_.erase(std::remove(framed_.begin(), framed_.end(), window), framed_.end());
+  watched_.erase(std::remove(watched_.begin(), watched_.end(), window), watched_.end());
+  late_.erase(std::remove_if(late_.begin(), late_.end(), [&](const auto& l) { return l.first == window; }), late_.end());
+}
+
+void X11Desktop::MoveFrame(unsigned long window, int x, int y) {
   if (!sdlDisplay_) return;
   XMoveWindow(sdlDisplay_, window, x, y);
   XFlush(sdlDisplay_);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quill/driver.h"
@@ -74,14 +75,24 @@ class X11Desktop {
   bool HasWindowManager();
 
   // Asks the window manager how large its frame around the unmapped `window` will be, and waits
-  // a little for the answer. All zero without a window manager or an answer.
+  // a little for the answer. All zero without a window manager or an answer. From then on the
+  // window is watched: a fullscreen state the window manager gives it is refused.
   FrameExtents RequestFrameExtents(unsigned long window, int waitMs);
 
-  // Moves the unmapped `window` so that its frame's top-left lands at (x, y), over SDL's
-  // connection (in order with SDL's later map).
-  void MoveUnmapped(unsigned long window, int x, int y);
+  // The frame extents of a window for which RequestFrameExtents got no answer, once the window
+  // manager has set them (after mapping the window); false until then, and after the first true.
+  bool TakeLateExtents(unsigned long window, FrameExtents* out);
+  // The window is gone: nothing more to wait for.
+  void Forget(unsigned long window);
+
+  // Moves `window` so that its frame's top-left lands at (x, y), over SDL's connection (in order
+  // with SDL's later map). (The window's gravity is the default, north-west, for which a window
+  // manager reads a position as its frame's.)
+  void MoveFrame(unsigned long window, int x, int y);
 
   void SetIcons(unsigned long window, const std::vector<TopLevelInfo::Icon>& icons);
+  // Takes the window group SDL names out of the window's WM_HINTS.
+  void DropWindowGroup(unsigned long window);
   void SetCaptionButtons(unsigned long window, bool minimizeBox, bool maximizeBox, bool resizable);
 
   // The clipboard as UTF-8 text (X11Clipboard.h).
@@ -93,6 +104,8 @@ class X11Desktop {
 
  private:
   unsigned long Intern(const char* name);
+  bool ReadFrameExtents(unsigned long window, FrameExtents* out);
+  void RefuseFullscreen(unsigned long window);
   // One event of our own connection, to whichever part of us it concerns.
   void Dispatch(const _XEvent& event);
 
@@ -100,6 +113,9 @@ class X11Desktop {
   struct _XDisplay* sdlDisplay_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;
   std::unique_ptr<X11Clipboard> primary_;
+  std::vector<unsigned long> framed_;   // windows the window manager frames, whose state we watch
+  std::vector<unsigned long> watched_;  // of those, the ones whose frame extents are still to come
+  std::vector<std::pair<unsigned long, FrameExtents>> late_;  // extents that came after mapping
 };
 
 // The scale factor from the desktop's settings, in this order: QUILL_SCALE (1 to 8, for tests),
