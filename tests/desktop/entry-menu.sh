@@ -8,6 +8,7 @@
 # 4. A click outside it closes it, in the program's window or on the desktop.
 # 5. All six items work: 全选 and 复制 reach the desktop's clipboard, 粘贴 brings it into another
 #    box, 剪切, 撤消 and 删除 change what the box shows.
+# 6. An item chosen by its letter (from the keyboard's menu and from the mouse's) types nothing.
 #
 #   tests/desktop/entry-menu.sh [path/to/quillmark]     DESK_KEEP=DIR keeps the work folder
 set -uo pipefail
@@ -179,6 +180,33 @@ right_click_at "${QM_EDIT2[@]}" && qm_wait menu_open && click_item delete
 check "删除 empties the box again" qm_wait box_empty $EDIT2
 check "删除 leaves the clipboard alone" clipboard_is "115.123456"
 check "the program's window is active after using the menu" still_active
+
+# --- 6. A key the menu takes types nothing ------------------------------------------------------------
+
+# The name box holds exactly TEXT (read back through the clipboard; leaves it all selected).
+name_holds() {
+  click_at "${QM_NAME[@]}"
+  keys ctrl+a ctrl+c
+  qm_wait clipboard_is "$1"
+}
+# With the menu open by HOW (shift+F10, or a right click), the items' letters a (全选), c (复制) and
+# p (粘贴) choose them, and none of them reaches the box as typing afterwards.
+menu_letters() {
+  local how=$1 key
+  click_at "${QM_NAME[@]}"
+  keys ctrl+a
+  type_text second
+  keys End
+  for key in a c p; do
+    if [ "$how" = shift+F10 ]; then keys shift+F10; else right_click_at "${QM_NAME[@]}"; fi
+    qm_wait menu_open || { check "the menu opens by $how" false; return; }
+    keys "$key"
+    qm_wait menu_closed
+    check "$key in the menu opened by $how chooses its item and types nothing" name_holds second
+  done
+}
+menu_letters shift+F10
+menu_letters right-click
 
 keys Escape
 check "Esc without a menu is the program's again: it ends" qm_wait qm_ended

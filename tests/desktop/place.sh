@@ -41,6 +41,8 @@ check "the frame is centred down" within_one $((2 * fy + fh - screen_h))
 actions=$(xprop -id "$QM_WIN" _NET_WM_ALLOWED_ACTIONS)
 check "the window manager offers no maximise" test "${actions/MAXIMIZE/}" = "$actions"
 check "the window manager offers minimise" test "${actions/MINIMIZE/}" != "$actions"
+read -r before_geometry < <(geometry "$QM_WIN")  # (for the fullscreen request below)
+
 # By the window's state as the window manager records it: a compositing manager (mutter) keeps a
 # minimised window mapped.
 wm_state_is() { [[ "$(xprop -id "$QM_WIN" WM_STATE 2>/dev/null)" == *"window state: $1"* ]]; }
@@ -48,6 +50,31 @@ xdotool windowminimize "$QM_WIN"
 check "the window minimises" qm_wait wm_state_is Iconic
 xdotool windowactivate "$QM_WIN" 2>/dev/null
 check "and comes back" qm_wait wm_state_is Normal
+
+# WM_HINTS names no window group, or one that exists (a window manager looking up a group leader
+# that is no window gets an X error).
+group_is_sound() {
+  local leader
+  leader=$(xprop -id "$QM_WIN" WM_HINTS | awk '/group leader/ {print $NF}')
+  [ -z "$leader" ] || xwininfo -id "$leader" >/dev/null 2>&1
+}
+check "WM_HINTS names no window group that does not exist" group_is_sound
+
+# A fullscreen request from the window manager's side leaves the window as it is, where it was
+# before it was minimised (once a window manager's animation of the restore has ended). The
+# request for "above" after it comes back only once the window manager has handled both.
+if command -v wmctrl >/dev/null; then
+  wmctrl -i -r "$QM_WIN" -b add,fullscreen
+  wmctrl -i -r "$QM_WIN" -b add,above
+  net_state() { xprop -id "$QM_WIN" _NET_WM_STATE 2>/dev/null; }
+  above() { [[ "$(net_state)" == *_NET_WM_STATE_ABOVE* ]]; }
+  as_before() { [[ "$(net_state)" != *FULLSCREEN* ]] && [ "$(geometry "$QM_WIN")" = "$before_geometry" ]; }
+  qm_wait above
+  check "a fullscreen request leaves the window as it was ($before_geometry)" qm_wait as_before
+  wmctrl -i -r "$QM_WIN" -b remove,above
+else
+  skip "fullscreen requests need wmctrl (make deps)"
+fi
 
 icons=$(xprop -id "$QM_WIN" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 check "the desktop has the icon at 16, 32 and 48 px ($icons)" \
