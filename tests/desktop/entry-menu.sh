@@ -198,7 +198,9 @@ menu_letters() {
   type_text second
   keys End
   for key in a c p; do
-    if [ "$how" = shift+F10 ]; then keys shift+F10; else right_click_at "${QM_NAME[@]}"; fi
+    # (Aside from where click_at left the pointer: a move to the same place makes no motion for
+    # xdotool's --sync to wait for.)
+    if [ "$how" = shift+F10 ]; then keys shift+F10; else right_click_at $((QM_NAME[0] + 6)) "${QM_NAME[1]}"; fi
     qm_wait menu_open || { check "the menu opens by $how" false; return; }
     keys "$key"
     qm_wait menu_closed
