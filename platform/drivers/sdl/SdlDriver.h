@@ -9,8 +9,9 @@
 //   DestroyTopLevel  buttons the window has), the title, the icon at 16, 32 and 48 px, place,
 //                    visibility and minimised state. Shown only once a whole frame is ready.
 //                    A popup menu (TopLevelInfo::popup) is an unframed popup-menu window that
-//                    never keeps the keyboard focus; focus moving among our own windows is no
-//                    deactivation.
+//                    never keeps the keyboard focus and holds the pointer while shown; focus
+//                    moving among our own windows is no deactivation. A fullscreen state the
+//                    window manager gives a window is refused.
 //   Present          the dirty part of the client area, enlarged by the scale factor.
 //   PumpInput        keys as virtual-key codes, typed characters after the input method (bound to
 //                    the key-down that typed them, InputEvent::byKey), the mouse
@@ -85,6 +86,7 @@ class SdlDriver : public Driver {
   void PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs);
   void ShowOverdueWindows();
   void FitScale(SdlTopLevel& window, const TopLevelInfo& info);
+  void TranslateGrabbedPointer(std::vector<InputEvent>& out);
   void Expose(HWND hwnd);
 
   SdlTopLevel* Find(HWND hwnd);

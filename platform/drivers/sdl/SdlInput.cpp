@@ -54,6 +54,7 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     }
     x11_.ProcessEvents();
     for (const auto& w : windows_) w->TakeLateExtents();
+    TranslateGrabbedPointer(out);
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did
@@ -80,6 +81,23 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     } else if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) {
       Translate(event, out);
     }
+  }
+}
+
+// The pointer while a popup menu holds it: wherever it is, in the layer's screen coordinates.
+void SdlDriver::TranslateGrabbedPointer(std::vector<InputEvent>& out) {
+  for (const X11Desktop::PointerEvent& p : x11_.TakePointerEvents()) {
+    using Kind = X11Desktop::PointerEvent::Kind;
+    InputEvent e = Make(p.kind == Kind::Motion  ? InputEvent::Type::MouseMove
+                        : p.kind == Kind::Press ? InputEvent::Type::MouseDown
+                                                : InputEvent::Type::MouseUp,
+                        nullptr);
+    e.screen = POINT{p.x / scale_, p.y / scale_};
+    if (p.kind != Kind::Motion) {
+      if (p.button < 1 || p.button > 3) continue;  // the wheel
+      e.button = p.button == 1 ? 0 : p.button == 3 ? 1 : 2;
+    }
+    out.push_back(e);
   }
 }
 

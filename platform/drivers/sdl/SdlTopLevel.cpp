@@ -25,6 +25,7 @@ constexpr int kFrameExtentsWaitMs = 500;
 SdlTopLevel::SdlTopLevel(HWND hwnd, int scale, X11Desktop* x11) : hwnd_(hwnd), scale_(scale), x11_(x11) {}
 
 SdlTopLevel::~SdlTopLevel() {
+  ReleasePointer();
   if (x11_ && xwindow_) x11_->Forget(xwindow_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -152,6 +153,7 @@ bool SdlTopLevel::Apply(const TopLevelInfo& info, uint64_t nowMs) {
     needsFrame = true;
   } else if (!info.visible && info_.visible) {
     showPending_ = false;
+    ReleasePointer();
     if (shown_) SDL_HideWindow(window_);
     shown_ = false;
   }
@@ -176,6 +178,8 @@ void SdlTopLevel::ShowNow() {
     SDL_Window* focused = SDL_GetKeyboardFocus();
     SDL_ShowWindow(window_);
     if (focused && focused != window_) SDL_SetWindowInputFocus(focused);
+    // And it holds the pointer while it is open (X11Desktop::GrabPointer says why).
+    grabbed_ = x11_ && xwindow_ && x11_->GrabPointer(xwindow_);
   } else {
     SDL_ShowWindow(window_);
   }
@@ -189,6 +193,11 @@ void SdlTopLevel::ShowNow() {
     SDL_MinimizeWindow(window_);
     minimized_ = true;
   }
+}
+
+void SdlTopLevel::ReleasePointer() {
+  if (grabbed_) x11_->UngrabPointer();
+  grabbed_ = false;
 }
 
 void SdlTopLevel::Repaint() {

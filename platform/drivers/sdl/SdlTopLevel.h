@@ -92,6 +92,7 @@ class SdlTopLevel {
   // is centred there on the desktop instead.
   void Place(const TopLevelInfo& info, const POINT* centre = nullptr);
   void CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Rect client);
+  void ReleasePointer();  // ends the pointer grab a shown popup holds
   bool CoversClient(const std::vector<RECT>& dirty) const;
 
   HWND hwnd_;
@@ -106,6 +107,7 @@ class SdlTopLevel {
   POINT centre_{0, 0};            // where the frame's centre was meant to be, in desktop pixels
   TopLevelInfo info_;
   bool shown_ = false;        // mapped on the desktop by us
+  bool grabbed_ = false;      // a shown popup holding the pointer
   bool minimized_ = false;    // as last applied or reported by the desktop
   bool showPending_ = false;  // asked to appear, waiting for a whole frame
   uint64_t showRequestedAt_ = 0;

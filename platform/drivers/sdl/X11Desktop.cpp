@@ -151,7 +151,41 @@ void X11Desktop::ProcessEvents() {
   primary_->ExpireTransfers(SDL_GetTicks64());
 }
 
+bool X11Desktop::GrabPointer(unsigned long window) {
+  if (!display_) return false;
+  // Only a window on the screen can be grabbed: SDL's requests that map it must be in first.
+  if (sdlDisplay_) XSync(sdlDisplay_, False);
+  const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  grabbing_ = XGrabPointer(display_, window, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+              GrabSuccess;
+  XFlush(display_);
+  return grabbing_;
+}
+
+void X11Desktop::UngrabPointer() {
+  if (!display_ || !grabbing_) return;
+  grabbing_ = false;
+  XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
+}
+
+std::vector<X11Desktop::PointerEvent> X11Desktop::TakePointerEvents() {
+  std::vector<PointerEvent> taken;
+  taken.swap(pointer_);
+  return taken;
+}
+
 void X11Desktop::Dispatch(const XEvent& event) {
+  if (grabbing_ && (event.type == MotionNotify || event.type == ButtonPress || event.type == ButtonRelease)) {
+    if (event.type == MotionNotify) {
+      pointer_.push_back(PointerEvent{PointerEvent::Kind::Motion, event.xmotion.x_root, event.xmotion.y_root, 0});
+    } else {
+      pointer_.push_back(PointerEvent{event.type == ButtonPress ? PointerEvent::Kind::Press : PointerEvent::Kind::Release,
+                                      event.xbutton.x_root, event.xbutton.y_root,
+                                      static_cast<int>(event.xbutton.button)});
+    }
+    return;
+  }
   // A new keyboard layout may have moved AltGr.
   if (event.type == MappingNotify) XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
   if (event.type == PropertyNotify && event.xproperty.atom == Intern("_NET_WM_STATE") &&

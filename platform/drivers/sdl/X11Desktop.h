@@ -95,6 +95,19 @@ class X11Desktop {
   void DropWindowGroup(unsigned long window);
   void SetCaptionButtons(unsigned long window, bool minimizeBox, bool maximizeBox, bool resizable);
 
+  // While a popup menu is open, the pointer is ours wherever it is: on the desktop's background
+  // too (which many window managers let a click pass without taking the focus from us), a click
+  // must reach the menu to close it, as menus on the desktop do. Pointer events are then read on
+  // our connection and handed out in root coordinates.
+  struct PointerEvent {
+    enum class Kind { Motion, Press, Release } kind;
+    int x, y;    // on the root window
+    int button;  // X's numbering: 1 left, 2 middle, 3 right
+  };
+  bool GrabPointer(unsigned long window);
+  void UngrabPointer();
+  std::vector<PointerEvent> TakePointerEvents();
+
   // The clipboard as UTF-8 text (X11Clipboard.h).
   std::string ClipboardText();
   void SetClipboardText(const std::string& utf8);
@@ -113,6 +126,8 @@ class X11Desktop {
   struct _XDisplay* sdlDisplay_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;
   std::unique_ptr<X11Clipboard> primary_;
+  bool grabbing_ = false;
+  std::vector<PointerEvent> pointer_;
   std::vector<unsigned long> framed_;   // windows the window manager frames, whose state we watch
   std::vector<unsigned long> watched_;  // of those, the ones whose frame extents are still to come
   std::vector<std::pair<unsigned long, FrameExtents>> late_;  // extents that came after mapping
