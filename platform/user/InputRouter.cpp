@@ -142,7 +142,8 @@ std::vector<MSG> CharMessages(HWND target, char32_t cp) {
   }
   // An ANSI window receives a double-byte character as its lead byte, then its trail byte.
   std::string bytes = cp936::FromUnicode(std::u32string(1, cp));
-  for (char b : bytes) out.push_back(MSG{target, msg, static_cast<unsigned char>(b), lp, GetTickCount(), u.cursorPos});
+  for (char b : bytes)
+    out.push_back(MSG{target, msg, static_cast<unsigned char>(b), lp, GetTickCount(), u.cursorPos});
   return out;
 }
 

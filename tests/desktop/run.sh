@@ -36,14 +36,14 @@ for script in "$here"/*.sh; do
 done
 
 for wm in ${DESK_MATRIX:-}; do
-  wm_passed=0 wm_failed=0
+  wm_passed=0 wm_failed=0 wm_began=$(date +%s)
   for name in $MATRIX_SCRIPTS; do
     DESK_WM=$wm DESK_ROUNDS=${DESK_MATRIX_ROUNDS:-3} run_script "$here/$name.sh" "$@"
     wm_passed=$((wm_passed + ${last%% *}))
     f=${last#*, }
     wm_failed=$((wm_failed + ${f%% *}))
   done
-  wm_summary[$wm]="$wm_passed passed, $wm_failed failed"
+  wm_summary[$wm]="$wm_passed passed, $wm_failed failed ($(($(date +%s) - wm_began)) s)"
 done
 for wm in ${DESK_MATRIX:-}; do echo "desktop under $wm: ${wm_summary[$wm]}"; done
 echo "desktop: $total_passed passed, $total_failed failed"

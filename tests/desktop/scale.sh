@@ -54,8 +54,9 @@ frame_inside() {
     /^  Width/ {w = $2} /^  Height/ {h = $2} END {print x, y, w, h}')
   read -r left right top bottom < <(xprop -id "$QM_WIN" _NET_FRAME_EXTENTS | tr -d ',' | awk '/=/ {print $3, $4, $5, $6}')
   read -r sw sh < <(xwininfo -root | awk '/^  Width/ {w = $2} /^  Height/ {h = $2} END {print w, h}')
+  FRAME="at $((x - left)),$((y - top)), ${w}x${h} inside; screen ${sw}x${sh}"
   [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le "$sw" ] &&
-    [ $((y + h + bottom)) -le "$sh" ] || { echo "  frame at $((x - left)),$((y - top)), ${w}x${h} inside; screen ${sw}x${sh}"; return 1; }
+    [ $((y + h + bottom)) -le "$sh" ]
 }
 # fit_case FACTOR DPI: the window comes up FACTOR times its size, its frame inside the screen.
 fit_case() {
@@ -63,7 +64,7 @@ fit_case() {
   start_program "$bin" "$work/log" >/dev/null || return 1
   local size status=0
   size=$(client_size)
-  qm_wait frame_inside || status=1
+  qm_wait frame_inside || { echo "  frame $FRAME"; status=1; }
   stop_program
   [ "$size" = "$((478 * $1))x$((584 * $1))" ] || { echo "  client area $size"; status=1; }
   return $status

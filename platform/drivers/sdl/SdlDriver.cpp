@@ -222,11 +222,17 @@ void SdlDriver::Present(HWND hwnd, const ImageView& surface, const std::vector<R
 
 uint64_t SdlDriver::NowMs() { return SDL_GetTicks64(); }
 
-std::string SdlDriver::GetClipboardText() {
+std::string SdlDriver::GetClipboardText() { return TakeText(Selection::Clipboard); }
+void SdlDriver::SetClipboardText(const std::string& utf8) { PutText(Selection::Clipboard, utf8); }
+std::string SdlDriver::GetPrimarySelection() { return TakeText(Selection::Primary); }
+void SdlDriver::SetPrimarySelection(const std::string& utf8) { PutText(Selection::Primary, utf8); }
+
+std::string SdlDriver::TakeText(Selection which) {
   if (!open_) return {};
+  const bool primary = which == Selection::Primary;
   try {
-    if (x11_.IsOpen()) return x11_.ClipboardText();
-    char* text = SDL_GetClipboardText();
+    if (x11_.IsOpen()) return primary ? x11_.PrimaryText() : x11_.ClipboardText();
+    char* text = primary ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
     return result;
@@ -235,39 +241,17 @@ std::string SdlDriver::GetClipboardText() {
   }
 }
 
-void SdlDriver::SetClipboardText(const std::string& utf8) {
+void SdlDriver::PutText(Selection which, const std::string& utf8) {
   if (!open_) return;
+  const bool primary = which == Selection::Primary;
   try {
     if (x11_.IsOpen()) {
-      x11_.SetClipboardText(utf8);
+      if (primary) x11_.SetPrimaryText(utf8);
+      else x11_.SetClipboardText(utf8);
+    } else if (primary) {
+      SDL_SetPrimarySelectionText(utf8.c_str());
     } else {
       SDL_SetClipboardText(utf8.c_str());
-    }
-  } catch (const std::bad_alloc&) {
-    // The clipboard keeps what it had.
-  }
-}
-
-std::string SdlDriver::GetPrimarySelection() {
-  if (!open_) return {};
-  try {
-    if (x11_.IsOpen()) return x11_.PrimaryText();
-    char* text = SDL_GetPrimarySelectionText();
-    std::string result = text ? text : "";
-    SDL_free(text);
-    return result;
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-}
-
-void SdlDriver::SetPrimarySelection(const std::string& utf8) {
-  if (!open_) return;
-  try {
-    if (x11_.IsOpen()) {
-      x11_.SetPrimaryText(utf8);
-    } else {
-      SDL_SetPrimarySelectionText(utf8.c_str());
     }
   } catch (const std::bad_alloc&) {
     // The selection keeps what it had.

@@ -43,6 +43,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Image.h"
@@ -87,6 +88,10 @@ class SdlDriver : public Driver {
   void ShowOverdueWindows();
   void FitScale(SdlTopLevel& window, const TopLevelInfo& info);
   void TranslateGrabbedPointer(std::vector<InputEvent>& out);
+  // The clipboard and the primary selection take one path.
+  enum class Selection { Clipboard, Primary };
+  std::string TakeText(Selection which);
+  void PutText(Selection which, const std::string& utf8);
   void Expose(HWND hwnd);
 
   SdlTopLevel* Find(HWND hwnd);

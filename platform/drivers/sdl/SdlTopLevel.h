@@ -7,9 +7,10 @@
 // Placement: before the window is first shown, the window manager's frame takes the place of the
 // layer's own: it is centred on the layer's window rectangle (so a window the program centres is
 // centred as the user sees it). A window manager that tells the frame's size only once the window
-// is mapped (kwin) gets the window moved to that place as soon as it does. From then on the desktop has the last word: where the desktop
-// puts the client area (a move by the window manager or the user) is reported back to the layer,
-// and the layer's own later moves move the client area to where the layer says.
+// is mapped (kwin) gets the window moved to that place as soon as it does. From then on the
+// desktop has the last word: where the desktop puts the client area (a move by the window manager
+// or the user) is reported back to the layer, and the layer's own later moves move the client
+// area to where the layer says.
 #pragma once
 
 #include <SDL.h>

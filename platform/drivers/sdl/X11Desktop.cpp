@@ -180,9 +180,9 @@ void X11Desktop::Dispatch(const XEvent& event) {
     if (event.type == MotionNotify) {
       pointer_.push_back(PointerEvent{PointerEvent::Kind::Motion, event.xmotion.x_root, event.xmotion.y_root, 0});
     } else {
-      pointer_.push_back(PointerEvent{event.type == ButtonPress ? PointerEvent::Kind::Press : PointerEvent::Kind::Release,
-                                      event.xbutton.x_root, event.xbutton.y_root,
-                                      static_cast<int>(event.xbutton.button)});
+      const auto kind = event.type == ButtonPress ? PointerEvent::Kind::Press : PointerEvent::Kind::Release;
+      pointer_.push_back(
+          PointerEvent{kind, event.xbutton.x_root, event.xbutton.y_root, static_cast<int>(event.xbutton.button)});
     }
     return;
   }
@@ -283,7 +283,8 @@ bool X11Desktop::ReadFrameExtents(unsigned long window, FrameExtents* out) {
                          &items, &after, &data) == Success && data) {
     if (format == 32 && items == 4) {
       const long* v = reinterpret_cast<const long*>(data);
-      *out = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+      *out = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                          static_cast<int>(v[3])};
       got = true;
     }
     XFree(data);
@@ -395,7 +396,8 @@ void X11Desktop::Forget(unsigned long window) {
   }
   framed_.erase(std::remove(framed_.begin(), framed_.end(), window), framed_.end());
   watched_.erase(std::remove(watched_.begin(), watched_.end(), window), watched_.end());
-  late_.erase(std::remove_if(late_.begin(), late_.end(), [&](const auto& l) { return l.first == window; }), late_.end());
+  late_.erase(std::remove_if(late_.begin(), late_.end(), [&](const auto& l) { return l.first == window; }),
+              late_.end());
 }
 
 void X11Desktop::MoveFrame(unsigned long window, int x, int y) {
