@@ -100,7 +100,8 @@ qm_start_wm() {
       env=(DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")")
       ;;
   esac
-  # kwin draws with Qt on the X display; mutter and metacity take no compositing on Xvfb.
+  # kwin draws with Qt, which must use the X display rather than guess another platform; no
+  # manager should take the machine's own desktop session for its own.
   env+=(QT_QPA_PLATFORM=xcb KDE_FULL_SESSION= XDG_CURRENT_DESKTOP=)
   # shellcheck disable=SC2086
   env "${env[@]}" $command >"${QM_WM_LOG:-/dev/null}" 2>&1 </dev/null &
