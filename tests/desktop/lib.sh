@@ -4,12 +4,14 @@
 #
 # DESK_WM names the window manager (openbox by default; xfwm4, metacity, icewm, kwin, mutter:
 # tests/e2e/session.sh starts each and waits until it manages the screen). DESK_ROUNDS, when
-# set, caps how often the scripts that repeat a round do so (run.sh keeps the extra window
-# managers' runs short with it).
+# set, caps how often the scripts that repeat a round do so, and DESK_SHORT=1 has a script check
+# only what depends on the window manager (run.sh keeps the extra window managers' runs short
+# with both).
 #
 #   desk_begin NAME     starts the display and the window manager; sets work (a private folder,
 #                       removed at exit unless DESK_KEEP names a folder to copy it to)
 #   desk_rounds N       N, or DESK_ROUNDS when that is smaller
+#   desk_short          true in a short run (DESK_SHORT=1)
 #   check WHAT CMD...   runs CMD; counts and prints "ok: WHAT" or "FAIL: WHAT"
 #   skip WHAT           counts a check that cannot run here
 #   finish              prints "N passed, N failed" and exits non-zero when a check failed
@@ -50,6 +52,7 @@ desk_begin() {
   echo "== $1 on $DISPLAY under $QM_WM"
 }
 
+desk_short() { [ "${DESK_SHORT:-}" = 1 ]; }
 desk_rounds() { echo $(($1 < ${DESK_ROUNDS:-$1} ? $1 : ${DESK_ROUNDS:-$1})); }
 
 repeat_rounds() {

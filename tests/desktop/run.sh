@@ -3,9 +3,10 @@
 # window manager) and closes with one line that adds up their checks.
 #
 # DESK_MATRIX names further window managers (say "xfwm4 metacity icewm"): the scripts that
-# depend on the window manager (MATRIX_SCRIPTS) run again under each of them, with their
-# repeated rounds cut to DESK_MATRIX_ROUNDS (3). A window manager that is not installed is
-# reported as a failure, not passed over.
+# depend on the window manager (MATRIX_SCRIPTS) run again under each of them, short: their
+# repeated rounds cut to DESK_MATRIX_ROUNDS (1), and only what depends on the window manager
+# checked (DESK_SHORT, lib.sh). A window manager that is not installed is reported as a failure,
+# not passed over.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 MATRIX_SCRIPTS="place close entry-menu keys"
@@ -38,7 +39,7 @@ done
 for wm in ${DESK_MATRIX:-}; do
   wm_passed=0 wm_failed=0 wm_began=$(date +%s)
   for name in $MATRIX_SCRIPTS; do
-    DESK_WM=$wm DESK_ROUNDS=${DESK_MATRIX_ROUNDS:-3} run_script "$here/$name.sh" "$@"
+    DESK_WM=$wm DESK_ROUNDS=${DESK_MATRIX_ROUNDS:-1} DESK_SHORT=1 run_script "$here/$name.sh" "$@"
     wm_passed=$((wm_passed + ${last%% *}))
     f=${last#*, }
     wm_failed=$((wm_failed + ${f%% *}))
