@@ -70,7 +70,8 @@ if command -v wmctrl >/dev/null; then
   above() { [[ "$(net_state)" == *_NET_WM_STATE_ABOVE* ]]; }
   as_before() { [[ "$(net_state)" != *FULLSCREEN* ]] && [ "$(geometry "$QM_WIN")" = "$before_geometry" ]; }
   qm_wait above
-  check "a fullscreen request leaves the window as it was ($before_geometry)" qm_wait as_before
+  qm_wait as_before || echo "  now: $(geometry "$QM_WIN"), $(net_state)"
+  check "a fullscreen request leaves the window as it was ($before_geometry)" as_before
   wmctrl -i -r "$QM_WIN" -b remove,above
 else
   skip "fullscreen requests need wmctrl (make deps)"

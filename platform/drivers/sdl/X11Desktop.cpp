@@ -188,10 +188,17 @@ void X11Desktop::Dispatch(const XEvent& event) {
   }
   // A new keyboard layout may have moved AltGr.
   if (event.type == MappingNotify) XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
-  if (event.type == PropertyNotify && event.xproperty.atom == Intern("_NET_WM_STATE") &&
-      std::find(framed_.begin(), framed_.end(), event.xproperty.window) != framed_.end()) {
-    RefuseFullscreen(event.xproperty.window);
-    return;
+  if (event.type == PropertyNotify && event.xproperty.atom == Intern("_NET_WM_STATE")) {
+    if (Framed* f = FindFramed(event.xproperty.window)) {
+      RefuseFullscreen(*f);
+      return;
+    }
+  }
+  if (event.type == ConfigureNotify) {
+    if (Framed* f = FindFramed(event.xconfigure.window)) {
+      NoteNormalPlace(*f);
+      return;
+    }
   }
   if (event.type == PropertyNotify && !watched_.empty()) {
     const Window window = event.xproperty.window;
@@ -329,37 +336,70 @@ FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
   // The window's properties stay watched: for a fullscreen state to refuse (RefuseFullscreen) and,
   // where some window managers (kwin) set the frame only once they map the window, for the
   // extents, so the window can be put right as soon as they come (TakeLateExtents).
-  framed_.push_back(window);
+  framed_.push_back(Framed{window});
+  XSelectInput(display_, window, PropertyChangeMask | StructureNotifyMask);
   if (!got && !(extents.left || extents.right || extents.top || extents.bottom)) watched_.push_back(window);
   XFlush(display_);
   return extents;
 }
 
-// The window has one fixed size and no use for the whole screen, yet some window managers offer
-// fullscreen for any normal window (openbox, xfwm4, icewm). Shown fullscreen, the window's pixels
-// would sit in a corner of a black screen; asked for it, the window asks to leave that state
-// again, which puts it back where and as it was.
-void X11Desktop::RefuseFullscreen(unsigned long window) {
+X11Desktop::Framed* X11Desktop::FindFramed(unsigned long window) {
+  auto it = std::find_if(framed_.begin(), framed_.end(), [&](const Framed& f) { return f.window == window; });
+  return it == framed_.end() ? nullptr : &*it;
+}
+
+bool X11Desktop::IsFullscreen(unsigned long window) {
   Atom type = None;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   const Atom fullscreen = Intern("_NET_WM_STATE_FULLSCREEN");
-  bool isFullscreen = false;
+  bool found = false;
   if (XGetWindowProperty(display_, window, Intern("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &items,
                          &after, &data) == Success && data) {
     const long* atoms = reinterpret_cast<const long*>(data);
-    if (format == 32) isFullscreen = std::find(atoms, atoms + items, static_cast<long>(fullscreen)) != atoms + items;
+    if (format == 32) found = std::find(atoms, atoms + items, static_cast<long>(fullscreen)) != atoms + items;
     XFree(data);
   }
-  if (!isFullscreen) return;
+  return found;
+}
+
+// Where the window is while it is not fullscreen, so that it can be put back there: a window
+// manager that takes the fullscreen state back does not always restore the place (openbox,
+// when the request to leave comes while it is still entering, leaves the window in the corner).
+void X11Desktop::NoteNormalPlace(Framed& f) {
+  if (f.restoring || IsFullscreen(f.window)) return;
+  Window child = None;
+  int x = 0, y = 0;
+  if (XTranslateCoordinates(display_, f.window, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) {
+    f.x = x;
+    f.y = y;
+    f.placed = true;
+  }
+}
+
+// The window has one fixed size and no use for the whole screen, yet some window managers offer
+// fullscreen for any normal window (openbox, xfwm4, icewm). Shown fullscreen, the window's pixels
+// would sit in a corner of a black screen; asked for it, the window asks to leave that state
+// again, and once it has left it, goes back where it was.
+void X11Desktop::RefuseFullscreen(Framed& f) {
+  if (!IsFullscreen(f.window)) {
+    if (f.restoring && f.placed) {
+      FrameExtents e;
+      ReadFrameExtents(f.window, &e);
+      MoveFrame(f.window, f.x - e.left, f.y - e.top);
+    }
+    f.restoring = false;
+    return;
+  }
+  f.restoring = true;
   XEvent request{};
   request.xclient.type = ClientMessage;
-  request.xclient.window = window;
+  request.xclient.window = f.window;
   request.xclient.message_type = Intern("_NET_WM_STATE");
   request.xclient.format = 32;
   request.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
-  request.xclient.data.l[1] = static_cast<long>(fullscreen);
+  request.xclient.data.l[1] = static_cast<long>(Intern("_NET_WM_STATE_FULLSCREEN"));
   request.xclient.data.l[3] = 1;  // from an application
   XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &request);
@@ -390,11 +430,12 @@ bool X11Desktop::TakeLateExtents(unsigned long window, FrameExtents* out) {
 }
 
 void X11Desktop::Forget(unsigned long window) {
-  if (display_ && std::find(framed_.begin(), framed_.end(), window) != framed_.end()) {
+  if (display_ && FindFramed(window)) {
     XSelectInput(display_, window, NoEventMask);
     XFlush(display_);
   }
-  framed_.erase(std::remove(framed_.begin(), framed_.end(), window), framed_.end());
+  framed_.erase(std::remove_if(framed_.begin(), framed_.end(), [&](const Framed& f) { return f.window == window; }),
+                framed_.end());
   watched_.erase(std::remove(watched_.begin(), watched_.end(), window), watched_.end());
   late_.erase(std::remove_if(late_.begin(), late_.end(), [&](const auto& l) { return l.first == window; }),
               late_.end());

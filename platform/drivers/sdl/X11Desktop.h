@@ -118,7 +118,18 @@ class X11Desktop {
  private:
   unsigned long Intern(const char* name);
   bool ReadFrameExtents(unsigned long window, FrameExtents* out);
-  void RefuseFullscreen(unsigned long window);
+  // A window the window manager frames: its fullscreen state is refused, and its place while it
+  // is not fullscreen is kept to put it back.
+  struct Framed {
+    unsigned long window = 0;
+    bool placed = false;     // x, y known
+    int x = 0, y = 0;        // the client area's top-left on the root, while not fullscreen
+    bool restoring = false;  // asked to leave fullscreen, not yet out
+  };
+  Framed* FindFramed(unsigned long window);
+  bool IsFullscreen(unsigned long window);
+  void NoteNormalPlace(Framed& f);
+  void RefuseFullscreen(Framed& f);
   // One event of our own connection, to whichever part of us it concerns.
   void Dispatch(const _XEvent& event);
 
@@ -128,7 +139,7 @@ class X11Desktop {
   std::unique_ptr<X11Clipboard> primary_;
   bool grabbing_ = false;
   std::vector<PointerEvent> pointer_;
-  std::vector<unsigned long> framed_;   // windows the window manager frames, whose state we watch
+  std::vector<Framed> framed_;
   std::vector<unsigned long> watched_;  // of those, the ones whose frame extents are still to come
   std::vector<std::pair<unsigned long, FrameExtents>> late_;  // extents that came after mapping
 };
