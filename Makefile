@@ -1,5 +1,5 @@
 # The front door. Every target installs what is missing first, so a fresh machine needs only `make test`.
-.PHONY: all deps build test test-unit test-asan test-e2e run bench fuzz install package clean
+.PHONY: all deps deps-desktops build test test-desktops test-unit test-asan test-e2e run bench fuzz install package clean
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -7,15 +7,29 @@ DEB_PACKAGES := cmake ninja-build pkg-config g++ clang libclang-rt-14-dev libpng
   libfreetype-dev libfontconfig-dev libsdl2-dev fonts-wqy-zenhei libgtest-dev libbenchmark-dev \
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox xclip libx11-dev libxfixes-dev \
   adwaita-icon-theme dpkg-dev file lintian desktop-file-utils appstream e2fsprogs
+# The window managers the real-window tests run under in `make test` (openbox above is the main
+# one), and what their start-up and checks need: a private D-Bus for them, dbus-launch (to see that
+# the program launches no bus), wmctrl (a fullscreen request). Their recommendations are not needed.
+WM_PACKAGES := xfwm4 metacity icewm dbus dbus-x11 wmctrl
+# kwin (with its Breeze frame) and mutter bring large package sets: only `make test-desktops`
+# installs them.
+DESKTOP_PACKAGES := kwin-x11 kwin-style-breeze mutter
+
+# install_missing OPTIONS PACKAGES: apt-get installs those of PACKAGES that are not installed yet.
+install_missing = missing=$$(for p in $(2); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  apt-get -o DPkg::Lock::Timeout=600 update -qq && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq $(1) $$missing >/dev/null; \
+	fi
 
 all: build
 
 deps:
-	@missing=$$(for p in $(DEB_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing: $$missing"; \
-	  apt-get -o DPkg::Lock::Timeout=600 update -qq && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq $$missing >/dev/null; \
-	fi
+	@$(call install_missing,,$(DEB_PACKAGES))
+	@$(call install_missing,--no-install-recommends,$(WM_PACKAGES))
+
+deps-desktops: deps
+	@$(call install_missing,--no-install-recommends,$(DESKTOP_PACKAGES))
 
 build: deps
 	cmake --preset release >/dev/null
@@ -23,6 +37,11 @@ build: deps
 
 test: build
 	bash tools/test.sh
+
+# The placement, close, context-menu and keyboard scripts under all six window managers (openbox,
+# xfwm4, metacity, icewm, kwin, mutter), after the whole real-window suite under openbox.
+test-desktops: deps-desktops build
+	DESK_MATRIX="xfwm4 metacity icewm kwin mutter" bash tests/desktop/run.sh
 
 # Only the program itself is built here (the suite, benchmarks and soak tools are left for
 # `make build`), so the window comes up soon after the packages are in.

@@ -26,6 +26,7 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 UNITS = 48          # the layout grid: the artwork is laid out as if 48 px wide
 SCALE = 8           # drawn at eight times the pixel size and reduced
 MENU_SIZES = (16, 32, 256)
+SMALL_SIZES = (16, 32)  # drawn for their size (small_satellite), not reduced from the large one
 
 SATELLITE_GREY = (112, 118, 126)
 LETTER_GREY = (58, 62, 68)
@@ -37,6 +38,9 @@ LETTER_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
 # and its tilt (degrees, panels from lower left to upper right); the letters' font size, right
 # edge and baseline, which put the middle of the capitals level with the satellite's centre.
 SAT_X, SAT_Y, SAT_SIZE, TURN = 10.5, 24.0, 1.05, -60.0
+# The menu's large icon is drawn this much smaller about the square's centre, so that the lower
+# panel's halo stays inside the canvas (at 48 px the window system's own icon keeps the full size).
+LARGE_FIT = 0.9
 FONT_SIZE, TEXT_RIGHT, BASELINE = 12.0, 46.6, 29.0
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -44,8 +48,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 class Canvas:
     """A coverage mask of the artwork in one colour, at SCALE times the pixel size."""
 
-    def __init__(self, size):
-        self.k = size * SCALE / UNITS  # mask pixels per unit
+    def __init__(self, size, fit=1.0):
+        self.k = size * SCALE / UNITS * fit  # mask pixels per unit
+        self.o = size * SCALE * (1 - fit) / 2  # where unit 0 is, in mask pixels
         self.mask = Image.new("L", (size * SCALE, size * SCALE), 0)
         self.draw = ImageDraw.Draw(self.mask)
 
@@ -53,7 +58,7 @@ class Canvas:
 def satellite(canvas):
     """The satellite, tilted, in the left part of the square: a body, two solar panels with a
     cell line each, a dish and two signal arcs towards the letters, all strokes of one width."""
-    k, draw = canvas.k, canvas.draw
+    k, o, draw = canvas.k, canvas.o, canvas.draw
     cx, cy, size = SAT_X, SAT_Y, SAT_SIZE
     width = round(1.8 * k)
     turn = math.radians(TURN)
@@ -62,8 +67,8 @@ def satellite(canvas):
         # The satellite's own axes: panels along u, the dish along v. Turned so that the panels
         # run steeply from lower left to upper right and the dish looks to the letters.
         u, v = u * size, v * size
-        return ((cx + u * math.cos(turn) - v * math.sin(turn)) * k,
-                (cy + u * math.sin(turn) + v * math.cos(turn)) * k)
+        return ((cx + u * math.cos(turn) - v * math.sin(turn)) * k + o,
+                (cy + u * math.sin(turn) + v * math.cos(turn)) * k + o)
 
     def outline(u0, v0, u1, v1):
         corners = [point(u0, v0), point(u1, v0), point(u1, v1), point(u0, v1)]
@@ -94,7 +99,7 @@ def satellite(canvas):
 def letters(canvas):
     """"GPS" on the right, level with the satellite, a halo's width in from the right edge."""
     face = ImageFont.truetype(LETTER_FONT, round(FONT_SIZE * canvas.k))
-    canvas.draw.text((TEXT_RIGHT * canvas.k, BASELINE * canvas.k), "GPS", font=face, fill=255,
+    canvas.draw.text((TEXT_RIGHT * canvas.k + canvas.o, BASELINE * canvas.k + canvas.o), "GPS", font=face, fill=255,
                      anchor="rs")
 
 
@@ -110,10 +115,40 @@ def halo(masks, k):
     return grown.point(lambda v: 0 if v == 128 else 255)
 
 
+def small_satellite(sat, body, size):
+    """The satellite alone for the smallest menu sizes, where letters and fine lines would blur
+    into a smudge: upright and filling the square, every part on whole pixels with a pixel of
+    space between the parts; two solar cells a panel, the body dark (on the `body` canvas), one
+    signal arc at 16 px and two at 32 px. Laid out on a 16-pixel grid, doubled at 32 px."""
+    g = size // 16  # icon pixels per grid pixel
+    px = sat.k * UNITS / size  # mask pixels per icon pixel
+
+    def box(canvas, x0, y0, x1, y1):  # grid pixels, both ends included
+        canvas.draw.rectangle([x0 * g * px, y0 * g * px, (x1 + 1) * g * px - 1, (y1 + 1) * g * px - 1], fill=255)
+
+    for x0 in (0, 11):           # the two panels, each two cells
+        box(sat, x0, 4, x0 + 1, 8)
+        box(sat, x0 + 3, 4, x0 + 4, 8)
+    box(sat, 5, 6, 5, 6)         # the arms
+    box(sat, 10, 6, 10, 6)
+    box(body, 6, 3, 9, 9)        # the body
+    box(sat, 7, 10, 8, 10)       # the dish's stem
+    arcs = [3.5] if size <= 16 else [3.0, 5.5]
+    width = round(g * px)
+    for r in arcs:
+        cx, cy = 8 * g * px, 10.5 * g * px
+        rr = r * g * px
+        sat.draw.arc([cx - rr, cy - rr, cx + rr, cy + rr], 35, 145, fill=255, width=width)
+
+
 def render(size):
-    sat, text = Canvas(size), Canvas(size)
-    satellite(sat)
-    letters(text)
+    fit = LARGE_FIT if size > UNITS else 1.0
+    sat, text = Canvas(size, fit), Canvas(size, fit)
+    if size in SMALL_SIZES:
+        small_satellite(sat, text, size)
+    else:
+        satellite(sat)
+        letters(text)
     big = size * SCALE
     image = Image.new("RGBA", (big, big), HALO + (0,))
     image.paste(HALO + (255,), (0, 0), halo([sat.mask, text.mask], sat.k))

@@ -76,6 +76,9 @@ if command -v lintian >/dev/null; then
   lint=$(lintian -I --fail-on error,warning "$deb" 2>&1) && lint_ok=1 || lint_ok=
   echo "$lint" | grep -v 'running with root privileges' || true
   check "lintian finds no error and no warning" test -n "$lint_ok"
+  # Informational tags too, for the hardening the release build takes from the distribution.
+  check "lintian finds the program hardened (immediate binding, fortified functions)" \
+    test -z "$(grep -E 'hardening-no-(bindnow|fortify-functions)' <<<"$lint")"
 else
   skip "lintian is not installed"
 fi

@@ -33,7 +33,9 @@ trap 'kill $background 2>/dev/null || true; rm -f "$log" "$background_log"' EXIT
 
 echo "== end to end: the real program on a virtual X display, and what make install puts where"
 step bash tests/e2e/e2e.sh
-step bash tests/desktop/run.sh
+# The scripts that depend on the window manager run again under three more (short rounds there);
+# `make test-desktops` adds kwin and mutter.
+DESK_MATRIX=${DESK_MATRIX-xfwm4 metacity icewm} step bash tests/desktop/run.sh
 step bash packaging/check_install.sh
 step bash packaging/check_package.sh
 took "real-window, install and package checks"

@@ -50,6 +50,11 @@ std::string ClipboardText() {
   return driver ? driver->GetClipboardText() : std::string();
 }
 
+std::string PrimarySelection() {
+  Driver* driver = CurrentDriver();
+  return driver ? driver->GetPrimarySelection() : std::string();
+}
+
 }  // namespace
 
 bool EditWindow::ReadOnly() const { return (GetWindowLongA(hwnd_, GWL_STYLE) & ES_READONLY) != 0; }
@@ -160,6 +165,9 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDBLCLK:
       OnDoubleClick(GET_X_LPARAM(lParam));
+      return 0;
+    case WM_MBUTTONDOWN:
+      OnMiddleClick(GET_X_LPARAM(lParam));
       return 0;
     case WM_RBUTTONDOWN:
       if (GetFocus() != hwnd_) SetFocus(hwnd_);
@@ -401,6 +409,23 @@ void EditWindow::OnDoubleClick(int x) {
   AfterMove();
 }
 
+// The desktop's convention for entry boxes: the middle button pastes what is selected anywhere
+// (the primary selection) where it was pressed, as a paste does, and leaves the clipboard alone.
+void EditWindow::OnMiddleClick(int x) {
+  if (GetFocus() != hwnd_) {
+    SetFocus(hwnd_);
+    if (!Alive()) return;
+  }
+  if (ReadOnly()) return;
+  const std::string text = PrimarySelection();
+  if (text.empty()) return;
+  {
+    MeasuringDc dc(hwnd_, font_);
+    model_.MoveCaret(view_.HitTest(dc.get(), model_, ClientWidth(), x), false);
+  }
+  PasteText(text);
+}
+
 // [commands] -------------------------------------------------------------------------------------
 
 void EditWindow::Copy() {
@@ -418,9 +443,12 @@ void EditWindow::Cut() {
 // of a pasted text is kept, as a single-line edit does on the platform.
 void EditWindow::Paste() {
   if (ReadOnly()) return;
-  const std::string text = ClipboardText();
-  if (text.empty()) return;
-  AfterEdit(model_.Paste(cp936::FromUtf8(text)));
+  PasteText(ClipboardText());
+}
+
+void EditWindow::PasteText(const std::string& utf8) {
+  if (utf8.empty()) return;
+  AfterEdit(model_.Paste(cp936::FromUtf8(utf8)));
 }
 
 void EditWindow::Clear() {
@@ -547,10 +575,13 @@ void EditWindow::ScrollCaretIntoView() {
   if (dc.get()) view_.ScrollToCaret(dc.get(), model_, ClientWidth());
 }
 
+// What the user selects becomes the desktop's primary selection, as in any entry box there.
 void EditWindow::AfterMove() {
   ScrollCaretIntoView();
   RestartBlink();
   Invalidate();
+  if (!model_.HasSelection()) return;
+  if (Driver* driver = CurrentDriver()) driver->SetPrimarySelection(cp936::ToUtf8(model_.SelectedText()));
 }
 
 // EN_UPDATE goes out when the new text is ready but not yet shown, EN_CHANGE once it is.

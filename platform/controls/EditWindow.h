@@ -32,6 +32,7 @@ class EditWindow : public user::ControlState {
   void OnMouseMove(int x);
   void EndDrag();  // the button went up or the capture went elsewhere: stop selecting and scrolling
   void OnDoubleClick(int x);
+  void OnMiddleClick(int x);
   void OnSetFocus();
   void OnKillFocus();
   void OnPaint();
@@ -41,6 +42,7 @@ class EditWindow : public user::ControlState {
   void Copy();
   void Cut();
   void Paste();
+  void PasteText(const std::string& utf8);  // the one path of every paste
   void Clear();
   void Undo();
   void ShowContextMenu(POINT screen);

@@ -85,7 +85,8 @@ bool IsExtended(UINT vk) {
   }
 }
 
-void HandleKey(UINT vk, bool down) {
+// Returns the key message it queued, or null when the key reaches no window.
+const MSG* HandleKey(UINT vk, bool down) {
   vk &= 0xFF;
   uint8_t& state = U().keys[vk];
   bool wasDown = state & 0x80;
@@ -96,8 +97,8 @@ void HandleKey(UINT vk, bool down) {
     state &= ~0x80;
   }
   HWND target = KeyboardTarget();
-  if (!target) return;
-  if (DesktopShortcut() && vk != VK_LWIN && vk != VK_RWIN) return;
+  if (!target) return nullptr;
+  if (DesktopShortcut() && vk != VK_LWIN && vk != VK_RWIN) return nullptr;
   bool alt = Down(VK_MENU) || vk == VK_MENU, ctrl = Down(VK_CONTROL);
   bool sys = (alt && !ctrl) || vk == VK_F10;
   LPARAM lp = 1 | (static_cast<LPARAM>(ScanCode(vk)) << 16);
@@ -107,25 +108,52 @@ void HandleKey(UINT vk, bool down) {
   if (!down) lp |= static_cast<LPARAM>(1u << 31);
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   Queue(target, msg, vk, static_cast<LPARAM>(static_cast<DWORD>(lp)));
+  return &U().inputMessages.back();
+}
+
+// A key-down and the text it typed: the text is kept with the key message until TranslateMessage
+// turns it into characters (CharsForKey), and is dropped when nobody translates the key.
+void HandleKeyDown(UINT vk) {
+  UserState& u = U();
+  const MSG* key = HandleKey(vk, true);
+  u.keyText.key = key ? *key : MSG{};
+  u.keyText.text.clear();
+  while (!u.input.empty() && u.input.front().type == InputEvent::Type::Text && u.input.front().byKey) {
+    if (key) u.keyText.text.push_back(u.input.front().codepoint);
+    u.input.pop_front();
+  }
 }
 
 // [text] ------------------------------------------------------------------------------------------
 
-void HandleText(char32_t cp) {
-  HWND target = KeyboardTarget();
-  if (!target || cp == 0 || DesktopShortcut()) return;
+// The character messages for `cp` typed into `target`, in the order they arrive.
+std::vector<MSG> CharMessages(HWND target, char32_t cp) {
+  std::vector<MSG> out;
+  if (cp == 0) return out;
   // A character typed with Alt held (and not Ctrl, which with Alt is the AltGr of many layouts)
   // is a system character: menu mnemonics, which an entry box ignores.
   const bool sys = Down(VK_MENU) && !Down(VK_CONTROL);
   const UINT msg = sys ? WM_SYSCHAR : WM_CHAR;
   const LPARAM lp = sys ? 1 | (1 << 29) : 1;
+  const UserState& u = U();
   if (cp < 0x80) {
-    Queue(target, msg, cp, lp);
-    return;
+    out.push_back(MSG{target, msg, cp, lp, GetTickCount(), u.cursorPos});
+    return out;
   }
   // An ANSI window receives a double-byte character as its lead byte, then its trail byte.
   std::string bytes = cp936::FromUnicode(std::u32string(1, cp));
-  for (char b : bytes) Queue(target, msg, static_cast<unsigned char>(b), lp);
+  for (char b : bytes)
+    out.push_back(MSG{target, msg, static_cast<unsigned char>(b), lp, GetTickCount(), u.cursorPos});
+  return out;
+}
+
+// Text an input method committed by itself: no key message stands for it, so it goes straight
+// to the keyboard's window. (Text a key typed travels with that key's message, HandleKeyDown; one
+// whose key-down never reached the layer is typed as it is rather than lost.)
+void HandleText(const InputEvent& e) {
+  HWND target = KeyboardTarget();
+  if (!target || DesktopShortcut()) return;
+  for (const MSG& m : CharMessages(target, e.codepoint)) U().inputMessages.push_back(m);
 }
 
 // [mouse] -----------------------------------------------------------------------------------------
@@ -297,6 +325,19 @@ void HandleButton(const InputEvent& e, bool down) {
 
 namespace quill::user {
 
+std::vector<MSG> CharsForKey(const MSG& key) {
+  UserState& u = U();
+  const MSG& k = u.keyText.key;
+  std::vector<MSG> out;
+  if (u.keyText.text.empty() || key.hwnd != k.hwnd || key.message != k.message || key.wParam != k.wParam ||
+      key.lParam != k.lParam || key.time != k.time)
+    return out;
+  for (char32_t cp : u.keyText.text)
+    for (const MSG& m : CharMessages(key.hwnd, cp)) out.push_back(m);
+  u.keyText.text.clear();
+  return out;
+}
+
 HWND HitTestPoint(POINT pt, int* hit) {
   *hit = HTNOWHERE;
   for (HWND top : std::vector<HWND>(U().topLevels)) {
@@ -315,9 +356,9 @@ bool ConvertNextInput() {
   InputEvent e = u.input.front();
   u.input.pop_front();
   switch (e.type) {
-    case InputEvent::Type::KeyDown: HandleKey(e.vk, true); break;
+    case InputEvent::Type::KeyDown: HandleKeyDown(e.vk); break;
     case InputEvent::Type::KeyUp: HandleKey(e.vk, false); break;
-    case InputEvent::Type::Text: HandleText(e.codepoint); break;
+    case InputEvent::Type::Text: HandleText(e); break;
     case InputEvent::Type::MouseMove: HandleMouseMove(e.screen); break;
     case InputEvent::Type::MouseDown: HandleButton(e, true); break;
     case InputEvent::Type::MouseUp: HandleButton(e, false); break;
@@ -343,6 +384,13 @@ bool ConvertNextInput() {
     case InputEvent::Type::Expose:
       if (Window* w = Win(e.window); w && w->surface)
         w->surface->MarkDirty(RECT{0, 0, w->surface->width, w->surface->height});
+      break;
+    case InputEvent::Type::ScreenChanged:
+      // The driver settled on another scale factor before any window was shown.
+      if (Driver* d = Drv()) {
+        RECT screen = u.screen;
+        if (d->Open(&screen)) u.screen = screen;
+      }
       break;
     case InputEvent::Type::Moved:
       // The desktop placed the window (the window manager, or the user dragging its frame): the

@@ -186,9 +186,15 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP && msg->message != WM_SYSKEYDOWN &&
       msg->message != WM_SYSKEYUP)
     return FALSE;
+  if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
+    // The characters the desktop says this key typed (after the keyboard layout and the input
+    // method) come first, exactly once.
+    const std::vector<MSG> chars = CharsForKey(*msg);
+    U().posted.insert(U().posted.begin(), chars.begin(), chars.end());
+    if (!chars.empty()) return TRUE;
+  }
   if (msg->message != WM_KEYDOWN) return TRUE;
-  // Printable characters arrive from the desktop as text events; only keys that make control
-  // characters are translated here.
+  // Keys that make control characters are translated here; the desktop sends no text for them.
   const uint8_t* keys = U().keys;
   bool ctrl = keys[VK_CONTROL] & 0x80, alt = keys[VK_MENU] & 0x80;
   WPARAM ch = 0;

@@ -124,6 +124,12 @@ struct UserState : LayerPart {
 
   // Input, focus and activation.
   uint8_t keys[256] = {};
+  // The text the last key-down typed (InputEvent::byKey), waiting for TranslateMessage on its key
+  // message; replaced by the next key-down, so a key that was never translated types nothing.
+  struct {
+    MSG key{};
+    std::u32string text;
+  } keyText;
   POINT cursorPos{0, 0};
   HCURSOR cursor = nullptr;
   struct {
@@ -187,6 +193,9 @@ void PurgeWindow(HWND hwnd);  // drops queued messages and timers of a window be
 
 // Input (InputRouter.cpp).
 bool ConvertNextInput();  // turns one pending driver event into messages; false when none is left
+// The character messages of the text `key` (a key-down message just retrieved) typed, once:
+// TranslateMessage posts them. Empty for any other message.
+std::vector<MSG> CharsForKey(const MSG& key);
 // The window under a screen point as the mouse finds it (WM_NCHITTEST top-down), and its hit code.
 HWND HitTestPoint(POINT screen, int* hit);
 

@@ -9,14 +9,16 @@ set -uo pipefail
 bin=${1:-}
 source "$(dirname "$0")/lib.sh"
 desk_begin close
-rounds=${CLOSE_ROUNDS:-20}
+rounds=$(desk_rounds "${CLOSE_ROUNDS:-20}")
 
-# The close button of openbox's frame: right of the caption, measured from the frame's top-right.
+# The close button of the window manager's frame: every one here draws it as the square at the
+# right end of the title bar, as high as the bar, so it is found from the frame extents.
 close_button() {
-  local frame x y w
-  frame=$(qm_frame)
-  eval "$(xdotool getwindowgeometry --shell "$frame")"
-  xdotool mousemove --sync $((X + WIDTH - 10)) $((Y + 10)) click 1
+  local left right top bottom x y width
+  read -r left right top bottom < <(xprop -id "$QM_WIN" _NET_FRAME_EXTENTS | tr -d ',' | awk '/=/ {print $3, $4, $5, $6}')
+  read -r x y width < <(xwininfo -id "$QM_WIN" | awk '/Absolute upper-left X/ {x = $4}
+    /Absolute upper-left Y/ {y = $4} /^  Width/ {w = $2} END {print x, y, w}')
+  xdotool mousemove --sync $((x + width + right - top / 2)) $((y - top / 2)) click 1
 }
 
 # close_round HOW: starts the program, stirs some input, closes it HOW; true when it ended with 0
@@ -30,7 +32,12 @@ close_round() {
   case $1 in
     esc) keys Escape ;;
     altf4) keys alt+F4 ;;
-    button) close_button ;;
+    button)
+      # A frame that has only just appeared may not take clicks yet (mutter's): the user clicks
+      # again, for as long as the program runs.
+      local deadline=$(($(qm_now_ms) + QM_TIMEOUT * 1000))
+      until close_button && QM_TIMEOUT=1 qm_wait qm_ended || [ "$(qm_now_ms)" -ge $deadline ]; do :; done
+      ;;
   esac
   qm_wait_exit
   if [ "$QM_EXIT" != 0 ] || [ -s "$log" ]; then

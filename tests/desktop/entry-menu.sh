@@ -8,6 +8,7 @@
 # 4. A click outside it closes it, in the program's window or on the desktop.
 # 5. All six items work: 全选 and 复制 reach the desktop's clipboard, 粘贴 brings it into another
 #    box, 剪切, 撤消 and 删除 change what the box shows.
+# 6. An item chosen by its letter (from the keyboard's menu and from the mouse's) types nothing.
 #
 #   tests/desktop/entry-menu.sh [path/to/quillmark]     DESK_KEEP=DIR keeps the work folder
 set -uo pipefail
@@ -21,10 +22,16 @@ start_program "$bin" "$work/log" || exit 1
 
 # --- The menu window ------------------------------------------------------------------------------
 
+# The top-level windows there were before any menu opened (the window manager's, the program's
+# frame): no menu is among them, so looking for one passes them over.
+declare -A BEFORE_MENUS=()
+for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do BEFORE_MENUS[$w]=1; done
+
 # The program's viewable popup-menu window, if one is on the screen.
 menu_window() {
   local w info
   for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    [ -z "${BEFORE_MENUS[$w]:-}" ] || continue
     info=$(xprop -id "$w" _NET_WM_WINDOW_TYPE _NET_WM_PID 2>/dev/null)
     [[ $info == *_NET_WM_WINDOW_TYPE_POPUP_MENU* && $info == *"= $QM_PID"* ]] || continue
     [[ "$(xwininfo -id "$w" 2>/dev/null)" == *"Map State: IsViewable"* ]] || continue
@@ -74,7 +81,11 @@ client_origin() {
 }
 pointer() { eval "$(xdotool getmouselocation --shell)"; }
 
-right_click_at() { xdotool mousemove --sync --window "$QM_WIN" "$1" "$2" click 3; }
+# (A pixel aside first, as click_at does: xdotool's --sync waits for a motion, and a move to where
+# the pointer already is makes none.)
+right_click_at() {
+  xdotool mousemove --window "$QM_WIN" $(($1 + 1)) "$2" mousemove --sync --window "$QM_WIN" "$1" "$2" click 3
+}
 
 # The entry boxes inside their sunken edges, in client coordinates, and whether a box shows text.
 EDIT2=76x16+386+130
@@ -117,6 +128,9 @@ check "Esc leaves the program running with its window active" still_active
 kill -0 "$QM_PID" 2>/dev/null || finish
 
 # --- 3. The keyboard --------------------------------------------------------------------------------
+# (Sections 3 and 5 are the program's own business whatever the window manager: a short run
+# leaves them out, and chooses items by letter from one way of opening the menu.)
+if ! desk_short; then
 
 client_origin
 keyboard_menu() {  # keyboard_menu KEY: opens the menu of the first box with KEY, checks, closes it
@@ -135,6 +149,7 @@ keyboard_menu shift+F10
 keyboard_menu Menu
 check "the program is still running after the keyboard menus" still_active
 kill -0 "$QM_PID" 2>/dev/null || finish
+fi
 
 # --- 4. A click outside -----------------------------------------------------------------------------
 
@@ -154,6 +169,7 @@ if check "the menu opens once more" qm_wait menu_open; then
 fi
 
 # --- 5. The items -----------------------------------------------------------------------------------
+if ! desk_short; then
 
 first_box="35.123456"
 printf 'stale' | xclip -i -selection clipboard >/dev/null 2>&1
@@ -179,6 +195,36 @@ right_click_at "${QM_EDIT2[@]}" && qm_wait menu_open && click_item delete
 check "删除 empties the box again" qm_wait box_empty $EDIT2
 check "删除 leaves the clipboard alone" clipboard_is "115.123456"
 check "the program's window is active after using the menu" still_active
+fi
+
+# --- 6. A key the menu takes types nothing ------------------------------------------------------------
+
+# The name box holds exactly TEXT (read back through the clipboard; leaves it all selected).
+name_holds() {
+  click_at "${QM_NAME[@]}"
+  keys ctrl+a ctrl+c
+  qm_wait clipboard_is "$1"
+}
+# With the menu open by HOW (shift+F10, or a right click), the items' letters a (全选), c (复制) and
+# p (粘贴) choose them, and none of them reaches the box as typing afterwards.
+menu_letters() {
+  local how=$1 key
+  click_at "${QM_NAME[@]}"
+  keys ctrl+a
+  type_text second
+  keys End
+  for key in a c p; do
+    # (Aside from where click_at left the pointer: a move to the same place makes no motion for
+    # xdotool's --sync to wait for.)
+    if [ "$how" = shift+F10 ]; then keys shift+F10; else right_click_at $((QM_NAME[0] + 6)) "${QM_NAME[1]}"; fi
+    qm_wait menu_open || { check "the menu opens by $how" false; return; }
+    keys "$key"
+    qm_wait menu_closed
+    check "$key in the menu opened by $how chooses its item and types nothing" name_holds second
+  done
+}
+desk_short || menu_letters shift+F10
+menu_letters right-click
 
 keys Escape
 check "Esc without a menu is the program's again: it ends" qm_wait qm_ended

@@ -8,6 +8,8 @@
 #    (The number boxes take only a number, which is one word.)
 # 3. Dragging past a box's right edge and holding the mouse still goes on scrolling, so the
 #    selection reaches the end of a long text.
+# 4. What is selected becomes the desktop's primary selection; the middle button pastes another
+#    program's where it is pressed.
 #
 # What is selected is read through the desktop's clipboard (Ctrl+C, then xclip).
 #
@@ -82,6 +84,19 @@ selects_to_the_end() { QM_TIMEOUT=15 qm_wait copied_is "$long"; }
 check "holding the drag past the edge scrolls the selection to the end of the text" selects_to_the_end
 xdotool mouseup 1
 check "the selection stays when the button goes up" selected_is "$long"
+
+# --- 4. The primary selection ------------------------------------------------------------------------
+
+primary_is() { [ "$(timeout 5 xclip -o -selection primary 2>/dev/null)" = "$1" ]; }
+fill_box "${QM_NAME[@]}" "ab cd"
+sleep 0.6
+xdotool mousemove --sync --window "$QM_WIN" $word_x "${QM_NAME[1]}" click --repeat 2 --delay 80 1
+check "the word a double click selects is the desktop's primary selection" qm_wait primary_is "cd"
+# Another program's selection, pasted with the middle button at the end of the text.
+printf 'xyz' | xclip -i -selection primary
+xdotool mousemove --sync --window "$QM_WIN" 458 "${QM_NAME[1]}" click 2
+keys ctrl+a
+check "a middle click pastes the primary selection where it was pressed" selected_is "ab cdxyz"
 
 check "the program is still running" kill -0 "$QM_PID"
 stop_program

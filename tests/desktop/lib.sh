@@ -1,9 +1,17 @@
-# Shared set-up of the real-window tests: a private virtual X display with the openbox window
-# manager, a private drive and HOME, and the check/skip/finish bookkeeping. Sourced by every
+# Shared set-up of the real-window tests: a private virtual X display with a window manager, a
+# private drive and HOME, and the check/skip/finish bookkeeping. Sourced by every
 # tests/desktop/*.sh script after it sets `bin` (default: the release program).
+#
+# DESK_WM names the window manager (openbox by default; xfwm4, metacity, icewm, kwin, mutter:
+# tests/e2e/session.sh starts each and waits until it manages the screen). DESK_ROUNDS, when
+# set, caps how often the scripts that repeat a round do so, and DESK_SHORT=1 has a script check
+# only what depends on the window manager (run.sh keeps the extra window managers' runs short
+# with both).
 #
 #   desk_begin NAME     starts the display and the window manager; sets work (a private folder,
 #                       removed at exit unless DESK_KEEP names a folder to copy it to)
+#   desk_rounds N       N, or DESK_ROUNDS when that is smaller
+#   desk_short          true in a short run (DESK_SHORT=1)
 #   check WHAT CMD...   runs CMD; counts and prints "ok: WHAT" or "FAIL: WHAT"
 #   skip WHAT           counts a check that cannot run here
 #   finish              prints "N passed, N failed" and exits non-zero when a check failed
@@ -38,10 +46,14 @@ desk_begin() {
   export HOME=$work/home QUILLMARK_DRIVE_C=$work/drive
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
   eval "$("$root/tools/xvfb.sh" start)"
-  qm_start_wm
-  [ -n "$QM_WM_PID" ] || { echo "$1: needs the openbox window manager (make deps)" >&2; exit 2; }
-  echo "== $1 on $DISPLAY under openbox"
+  export QM_WM=${DESK_WM:-openbox}
+  qm_start_wm || exit 2
+  [ -n "$QM_WM_PID" ] || { echo "$1: needs the $QM_WM window manager (make deps)" >&2; exit 2; }
+  echo "== $1 on $DISPLAY under $QM_WM"
 }
+
+desk_short() { [ "${DESK_SHORT:-}" = 1 ]; }
+desk_rounds() { echo $(($1 < ${DESK_ROUNDS:-$1} ? $1 : ${DESK_ROUNDS:-$1})); }
 
 repeat_rounds() {
   local round=$1 rounds=$2 what=$3 how bad i

@@ -3,8 +3,9 @@
 # and ImageMagick. Every step waits for a condition with a deadline (QM_TIMEOUT seconds, default 30)
 # instead of sleeping for a fixed time, so a loaded machine makes it slower, not flaky.
 #
-#   qm_start_wm                 starts openbox when it is installed (and QM_WM is not "none") and
-#                               waits until it manages the screen; sets QM_WM_PID (empty without)
+#   qm_start_wm                 starts the window manager QM_WM names (default openbox) when it is
+#                               installed (and QM_WM is not "none") and waits until it manages
+#                               the screen; sets QM_WM_PID (empty without)
 #   qm_stop_wm                  stops it again
 #   start_program BIN LOG       starts Quillmark, waits until its window is on the screen and has
 #                               the keyboard focus; sets QM_PID, QM_WIN, QM_START_MS
@@ -57,24 +58,65 @@ qm_desktop_dir() {
 
 # --- The window manager --------------------------------------------------------------------------
 
+# QM_WM names the window manager: openbox (the default), xfwm4, metacity, icewm, kwin (kwin_x11
+# with its Breeze frame), mutter, or none. The managers that want a D-Bus session (kwin, mutter,
+# xfwm4's settings) get a private one of their own that the program never sees, so a test can
+# still check what the program does without a session bus.
 QM_WM_PID=
+QM_WM_BUS_PID=
 # (Matches are made on captured output: grep -q in a pipe could cut its writer short, and
 # pipefail would take that for a failure.)
-qm_wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id"* ]]; }
+# Ready means managing: the check window the manager announces on the root names itself.
+qm_wm_running() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)
+  [[ $check == *"window id # "* ]] || return 1
+  [[ "$(xprop -id "${check##* }" _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"${check##* }"* ]]
+}
+
+qm_wm_command() {
+  case "${QM_WM:-openbox}" in
+    openbox) echo "openbox --sm-disable" ;;
+    xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
+    metacity) echo "metacity --sm-disable --no-composite" ;;
+    icewm) echo "icewm" ;;
+    kwin) echo "kwin_x11" ;;
+    mutter) echo "mutter --x11 --sm-disable" ;;
+    *) return 1 ;;
+  esac
+}
 
 qm_start_wm() {
   QM_WM_PID=
-  [ "${QM_WM:-}" != none ] && command -v openbox >/dev/null || return 0
-  openbox --sm-disable >/dev/null 2>&1 </dev/null &
+  local command env=()
+  [ "${QM_WM:-}" != none ] || return 0
+  command=$(qm_wm_command) || { echo "unknown window manager: $QM_WM"; return 1; }
+  command -v "${command%% *}" >/dev/null || return 0
+  case "${QM_WM:-openbox}" in
+    kwin | mutter | xfwm4)
+      local bus
+      bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) || return 1
+      QM_WM_BUS_PID=$(sed -n 2p <<<"$bus")
+      env=(DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")")
+      ;;
+  esac
+  # kwin draws with Qt, which must use the X display rather than guess another platform; no
+  # manager should take the machine's own desktop session for its own.
+  env+=(QT_QPA_PLATFORM=xcb KDE_FULL_SESSION= XDG_CURRENT_DESKTOP=)
+  # shellcheck disable=SC2086
+  env "${env[@]}" $command >"${QM_WM_LOG:-/dev/null}" 2>&1 </dev/null &
   QM_WM_PID=$!
-  qm_wait qm_wm_running || { echo "the window manager did not start"; return 1; }
+  qm_wait qm_wm_running || { echo "the window manager ${QM_WM:-openbox} did not start"; return 1; }
 }
 
 qm_stop_wm() {
-  [ -n "$QM_WM_PID" ] || return 0
-  kill "$QM_WM_PID" 2>/dev/null || true
-  wait "$QM_WM_PID" 2>/dev/null || true
-  QM_WM_PID=
+  if [ -n "$QM_WM_PID" ]; then
+    kill "$QM_WM_PID" 2>/dev/null || true
+    wait "$QM_WM_PID" 2>/dev/null || true
+    QM_WM_PID=
+  fi
+  [ -z "$QM_WM_BUS_PID" ] || kill "$QM_WM_BUS_PID" 2>/dev/null || true
+  QM_WM_BUS_PID=
 }
 
 # --- The program ---------------------------------------------------------------------------------
@@ -172,15 +214,17 @@ stamp() {
 
 window_shot() { import -window "$QM_WIN" "$1"; }
 
-# The window manager puts our window into a frame window of its own: the parent, short of the root.
+# The window manager puts our window into a frame window of its own (some nest it a level or two
+# deeper): the ancestor just below the root.
 qm_frame() {
-  local frame
-  frame=$(xwininfo -children -id "$QM_WIN" | awk '/Parent window id/ {print $4}')
-  if [ -z "$QM_WM_PID" ] || [ "$(xwininfo -root | awk '/Window id/ {print $4}')" = "$frame" ]; then
-    echo "$QM_WIN"
-  else
-    echo "$frame"
-  fi
+  local window=$QM_WIN parent root
+  root=$(xwininfo -root | awk '/Window id/ {print $4}')
+  while [ -n "$QM_WM_PID" ]; do
+    parent=$(xwininfo -children -id "$window" | awk '/Parent window id/ {print $4}')
+    [ -n "$parent" ] && [ "$parent" != "$root" ] || break
+    window=$parent
+  done
+  echo "$window"
 }
 frame_shot() { import -window "$(qm_frame)" "$1"; }
 

@@ -66,6 +66,7 @@ const char* TypeName(InputEvent::Type t) {
     case InputEvent::Type::Restore: return "Restore";
     case InputEvent::Type::Expose: return "Expose";
     case InputEvent::Type::Moved: return "Moved";
+    case InputEvent::Type::ScreenChanged: return "ScreenChanged";
   }
   return "?";
 }

@@ -53,6 +53,7 @@ class ProgramHarness : private InputWait {
   void KeyUp(UINT vk);
   void Key(UINT vk, unsigned modifiers = 0);
   void Type(const std::string& utf8);
+  void TypeKey(UINT vk, const std::string& utf8);
   void MouseMove(int x, int y);
   void MouseDown(int x, int y, int button = 0);
   void MouseUp(int x, int y, int button = 0);

@@ -99,6 +99,16 @@ void HeadlessDriver::SetClipboardText(const std::string& utf8) {
   clipboard_ = utf8;
 }
 
+std::string HeadlessDriver::GetPrimarySelection() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return primary_;
+}
+
+void HeadlessDriver::SetPrimarySelection(const std::string& utf8) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  primary_ = utf8;
+}
+
 void HeadlessDriver::ShowMessageBox(const std::string& title, const std::string& text, UINT type) {
   std::lock_guard<std::mutex> lock(mutex_);
   boxes_.push_back(RecordedMessageBox{title, text, type});

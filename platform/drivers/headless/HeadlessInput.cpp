@@ -53,6 +53,18 @@ void HeadlessDriver::Type(const std::string& utf8) {
   }
 }
 
+void HeadlessDriver::TypeKey(UINT vk, const std::string& utf8) {
+  KeyDown(vk);
+  for (char32_t c : cp936::Utf8ToUtf32(utf8)) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.codepoint = c;
+    e.byKey = true;
+    Push(e);
+  }
+  KeyUp(vk);
+}
+
 namespace {
 
 InputEvent Mouse(InputEvent::Type type, int x, int y, int button) {

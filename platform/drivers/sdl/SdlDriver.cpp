@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "win/user.h"
 
@@ -26,6 +29,21 @@ SDL_SystemCursor SystemCursor(UINT shape) {
   }
 }
 
+// SDL asks the session bus for the input method when its video starts. Without a session bus
+// (DBUS_SESSION_BUS_ADDRESS unset and no user bus in XDG_RUNTIME_DIR), the D-Bus library would
+// launch one for the X display, and that dbus-daemon outlives the program. An address of a
+// transport that does not exist makes every attempt fail at once instead; programs we start
+// inherit it and stay off it just the same.
+void KeepOffAbsentSessionBus() {
+  if (Named("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = SDL_getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    struct stat info {};
+    const std::string userBus = std::string(runtime) + "/bus";
+    if (stat(userBus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 }  // namespace
 
 SdlDriver::~SdlDriver() {
@@ -43,9 +61,11 @@ bool SdlDriver::Open(RECT* primaryScreen) {
     const bool chosen = Named("SDL_VIDEODRIVER"), x11 = Named("DISPLAY"), wayland = Named("WAYLAND_DISPLAY");
     if (!chosen && !x11 && !wayland) {
       std::fprintf(stderr, "quill: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+      displayFailed_ = true;
       return false;
     }
     if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    KeepOffAbsentSessionBus();
     // A software framebuffer: the layer draws every pixel itself, and leaving OpenGL out makes
     // the first window appear several times sooner with a tenth of the memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -65,6 +85,7 @@ bool SdlDriver::Open(RECT* primaryScreen) {
       const char* name = SDL_getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
       std::fprintf(stderr, "quill: no display to show the window on (cannot open %s \"%s\")\n",
                    x11 ? "DISPLAY" : "WAYLAND_DISPLAY", name ? name : "");
+      displayFailed_ = true;
       return false;
     }
     // Without a desktop, SDL may fall back to a video driver that shows nothing (an off-screen
@@ -76,12 +97,14 @@ bool SdlDriver::Open(RECT* primaryScreen) {
     if (!desktop && !chosen) {
       std::fprintf(stderr, "quill: no display to show the window on (no desktop answered)\n");
       SDL_Quit();
+      displayFailed_ = true;
       return false;
     }
     open_ = true;
     if (onX11) x11_.Open();
     scale_ = ScaleFromSettings(ScaleSettings{SDL_getenv("QUILL_SCALE"), SDL_getenv("GDK_SCALE"),
                                              SDL_getenv("QT_SCALE_FACTOR"), x11_.ResourceDpi()});
+    scaleFixed_ = false;
     SDL_StartTextInput();
   }
   SDL_Rect bounds{0, 0, 0, 0};
@@ -117,11 +140,47 @@ bool SdlDriver::CreateTopLevel(HWND hwnd, const TopLevelInfo& info) {
       return false;
     }
     windows_.push_back(std::move(window));
+    if (!info.popup) FitScale(*windows_.back(), info);
   } catch (const std::bad_alloc&) {
     return false;
   }
   UpdateTopLevel(hwnd, info);
   return true;
+}
+
+// The desktop's setting is the largest factor the user wants; the first framed window decides
+// whether it can have it. Shown at a factor that makes it, frame and all, larger than the work
+// area, the window would open with its title bar or its buttons off the screen where nobody can
+// reach them, so the factor drops to the largest whole one at which it fits (1 at least). Only
+// before anything was shown: from then on the layer's screen and every place on it stay as they
+// are.
+void SdlDriver::FitScale(SdlTopLevel& window, const TopLevelInfo& info) {
+  if (scaleFixed_) return;
+  scaleFixed_ = true;
+  SDL_Rect area{0, 0, 0, 0};
+  if (scale_ <= 1 || SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return;
+  const FrameExtents& e = window.Extents();
+  const int cw = info.clientRect.right - info.clientRect.left, ch = info.clientRect.bottom - info.clientRect.top;
+  int fit = scale_;
+  while (fit > 1 && (cw * fit + e.left + e.right > area.w || ch * fit + e.top + e.bottom > area.h)) --fit;
+  if (fit == scale_) return;
+  // Centred where the layer centred it at the old factor, moved into the work area.
+  const RECT& w = info.windowRect;
+  const int frameW = cw * fit + e.left + e.right, frameH = ch * fit + e.top + e.bottom;
+  POINT centre{(w.left + w.right) * scale_ / 2, (w.top + w.bottom) * scale_ / 2};
+  centre.x = std::clamp<int>(centre.x, area.x + frameW / 2, area.x + area.w - (frameW - frameW / 2));
+  centre.y = std::clamp<int>(centre.y, area.y + frameH / 2, area.y + area.h - (frameH - frameH / 2));
+  scale_ = fit;
+  window.Rescale(fit, centre);
+  // The layer learns its new screen first, then where the window now is on it.
+  pending_.push_back(InputEvent{});
+  pending_.back().type = InputEvent::Type::ScreenChanged;
+  InputEvent moved;
+  moved.type = InputEvent::Type::Moved;
+  moved.window = window.Hwnd();
+  const POINT origin = window.DesktopOrigin();
+  moved.screen = POINT{origin.x / fit, origin.y / fit};
+  pending_.push_back(moved);
 }
 
 void SdlDriver::Expose(HWND hwnd) {
@@ -163,11 +222,17 @@ void SdlDriver::Present(HWND hwnd, const ImageView& surface, const std::vector<R
 
 uint64_t SdlDriver::NowMs() { return SDL_GetTicks64(); }
 
-std::string SdlDriver::GetClipboardText() {
+std::string SdlDriver::GetClipboardText() { return TakeText(Selection::Clipboard); }
+void SdlDriver::SetClipboardText(const std::string& utf8) { PutText(Selection::Clipboard, utf8); }
+std::string SdlDriver::GetPrimarySelection() { return TakeText(Selection::Primary); }
+void SdlDriver::SetPrimarySelection(const std::string& utf8) { PutText(Selection::Primary, utf8); }
+
+std::string SdlDriver::TakeText(Selection which) {
   if (!open_) return {};
+  const bool primary = which == Selection::Primary;
   try {
-    if (x11_.IsOpen()) return x11_.ClipboardText();
-    char* text = SDL_GetClipboardText();
+    if (x11_.IsOpen()) return primary ? x11_.PrimaryText() : x11_.ClipboardText();
+    char* text = primary ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
     return result;
@@ -176,16 +241,20 @@ std::string SdlDriver::GetClipboardText() {
   }
 }
 
-void SdlDriver::SetClipboardText(const std::string& utf8) {
+void SdlDriver::PutText(Selection which, const std::string& utf8) {
   if (!open_) return;
+  const bool primary = which == Selection::Primary;
   try {
     if (x11_.IsOpen()) {
-      x11_.SetClipboardText(utf8);
+      if (primary) x11_.SetPrimaryText(utf8);
+      else x11_.SetClipboardText(utf8);
+    } else if (primary) {
+      SDL_SetPrimarySelectionText(utf8.c_str());
     } else {
       SDL_SetClipboardText(utf8.c_str());
     }
   } catch (const std::bad_alloc&) {
-    // The clipboard keeps what it had.
+    // The selection keeps what it had.
   }
 }
 
@@ -197,9 +266,13 @@ void SdlDriver::ShowMessageBox(const std::string& titleUtf8, const std::string& 
     case MB_ICONWARNING: flags = SDL_MESSAGEBOX_WARNING; break;
     default: break;
   }
+  // Open already said in one line that there is no display, which is why the program cannot go
+  // on: an error box about it could only repeat that on standard error.
+  if (!open_ && displayFailed_) return;
   // SDL can show its box without its video being up, so a failure before the first window (or
-  // instead of it) still reaches the user on the desktop.
-  const bool reachable = open_ || Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+  // instead of it) still reaches the user on the desktop. Only when the display answers, though:
+  // SDL would otherwise try one helper program after another, each complaining on standard error.
+  const bool reachable = open_ || Named("WAYLAND_DISPLAY") || (Named("DISPLAY") && X11Desktop::Reachable());
   if (reachable && SDL_ShowSimpleMessageBox(flags, titleUtf8.c_str(), textUtf8.c_str(), nullptr) == 0) return;
   // Without a display (or when the desktop cannot show the box) standard error still tells.
   std::fprintf(stderr, "%s: %s\n", titleUtf8.c_str(), textUtf8.c_str());

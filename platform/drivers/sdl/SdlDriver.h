@@ -9,17 +9,21 @@
 //   DestroyTopLevel  buttons the window has), the title, the icon at 16, 32 and 48 px, place,
 //                    visibility and minimised state. Shown only once a whole frame is ready.
 //                    A popup menu (TopLevelInfo::popup) is an unframed popup-menu window that
-//                    never keeps the keyboard focus; focus moving among our own windows is no
-//                    deactivation.
+//                    never keeps the keyboard focus and holds the pointer while shown; focus
+//                    moving among our own windows is no deactivation. A fullscreen state the
+//                    window manager gives a window is refused.
 //   Present          the dirty part of the client area, enlarged by the scale factor.
-//   PumpInput        keys as virtual-key codes, typed characters after the input method, the mouse
+//   PumpInput        keys as virtual-key codes, typed characters after the input method (bound to
+//                    the key-down that typed them, InputEvent::byKey), the mouse
 //                    in the layer's screen coordinates, activation, close requests, minimise and
 //                    restore, moves by the desktop, and Expose when the desktop window lost its
 //                    pixels.
 //   NowMs            SDL's millisecond clock.
-//   Clipboard        the desktop clipboard as UTF-8 text, of any size (X11Clipboard.h on X11).
+//   Clipboard        the desktop clipboard and the primary selection as UTF-8 text, of any size
+//                    (X11Clipboard.h on X11).
 //   ShowMessageBox   the desktop's message box whenever a display can be reached (also before
-//                    Open), or standard error when there is none.
+//                    Open), or standard error when there is none; nothing once Open has said
+//                    that there is no display.
 //   SetPointerShape  the desktop's standard pointers.
 //   SetTextInputRect the input method's candidate window beside the caret.
 // On X11 it waits for input on the X connections itself (X11Desktop.h says why). Running out of
@@ -29,7 +33,9 @@
 // The program declares no awareness of display scaling, so on a scaled desktop everything is shown
 // enlarged by a whole factor (nearest neighbour) and the screen and the mouse are reported in
 // unscaled pixels. The factor follows the desktop's settings (ScaleFromSettings in X11Desktop.h);
-// QUILL_SCALE overrides it (1 to 8), for testing.
+// QUILL_SCALE overrides it (1 to 8), for testing. Either is the largest factor used: the first
+// framed window gets the largest whole factor up to it at which the window, frame and all, fits
+// the work area (FitScale), and the layer is told of the new screen (InputEvent::ScreenChanged).
 // QUILL_EXIT_AFTER_FIRST_FRAME, when set, ends the process (exit code 0) right after the first
 // whole frame has been shown, for measuring start-up.
 #pragma once
@@ -37,6 +43,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Image.h"
@@ -64,6 +71,8 @@ class SdlDriver : public Driver {
 
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& utf8) override;
+  std::string GetPrimarySelection() override;
+  void SetPrimarySelection(const std::string& utf8) override;
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
   void SetPointerShape(UINT standardCursor) override;
   void SetTextInputRect(HWND window, const RECT& screen) override;
@@ -77,19 +86,28 @@ class SdlDriver : public Driver {
   void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& out);
   void PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs);
   void ShowOverdueWindows();
+  void FitScale(SdlTopLevel& window, const TopLevelInfo& info);
+  void TranslateGrabbedPointer(std::vector<InputEvent>& out);
+  // The clipboard and the primary selection take one path.
+  enum class Selection { Clipboard, Primary };
+  std::string TakeText(Selection which);
+  void PutText(Selection which, const std::string& utf8);
   void Expose(HWND hwnd);
 
   SdlTopLevel* Find(HWND hwnd);
   SdlTopLevel* FindById(Uint32 id);
 
   bool open_ = false;
+  bool displayFailed_ = false;  // Open found no display and said so on standard error
   int scale_ = 1;
+  bool scaleFixed_ = false;  // the first framed window has settled the factor
   X11Desktop x11_;  // open on X11 desktops only
   UINT pointerShape_ = ~0u;  // none chosen yet: SDL's own arrow is not the desktop's
   bool lostFrames_ = false;   // a present ran out of memory: present every window whole again
   uint64_t retryFramesAt_ = 0;
   std::vector<std::pair<UINT, SDL_Cursor*>> cursors_;  // made on first use
   std::vector<std::unique_ptr<SdlTopLevel>> windows_;  // in creation order
+  Uint32 keyDownWindow_ = 0;  // the last event translated was a key-down in this window
   std::vector<InputEvent> pending_;  // events the driver raises itself, handed out with the next pump
 };
 

@@ -53,6 +53,8 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
       for (const auto& w : windows_) out.push_back(Make(InputEvent::Type::Expose, w->Hwnd()));
     }
     x11_.ProcessEvents();
+    for (const auto& w : windows_) w->TakeLateExtents();
+    TranslateGrabbedPointer(out);
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did
@@ -82,6 +84,23 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
   }
 }
 
+// The pointer while a popup menu holds it: wherever it is, in the layer's screen coordinates.
+void SdlDriver::TranslateGrabbedPointer(std::vector<InputEvent>& out) {
+  for (const X11Desktop::PointerEvent& p : x11_.TakePointerEvents()) {
+    using Kind = X11Desktop::PointerEvent::Kind;
+    InputEvent e = Make(p.kind == Kind::Motion  ? InputEvent::Type::MouseMove
+                        : p.kind == Kind::Press ? InputEvent::Type::MouseDown
+                                                : InputEvent::Type::MouseUp,
+                        nullptr);
+    e.screen = POINT{p.x / scale_, p.y / scale_};
+    if (p.kind != Kind::Motion) {
+      if (p.button < 1 || p.button > 3) continue;  // the wheel
+      e.button = p.button == 1 ? 0 : p.button == 3 ? 1 : 2;
+    }
+    out.push_back(e);
+  }
+}
+
 void SdlDriver::ShowOverdueWindows() {
   const uint64_t now = NowMs();
   for (const auto& w : windows_) {
@@ -90,6 +109,11 @@ void SdlDriver::ShowOverdueWindows() {
 }
 
 void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+  // SDL reports a key press as its key event immediately followed by the text the press typed
+  // (text an input method commits comes without a key event of its own): text right after a
+  // key-down we passed on is that key's.
+  const Uint32 keyDownWindow = keyDownWindow_;
+  keyDownWindow_ = 0;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -106,6 +130,7 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       e.vk = vk;
       out.push_back(e);
       if (altGr && e.type == InputEvent::Type::KeyUp) out.push_back(ctrl);
+      if (event.type == SDL_KEYDOWN) keyDownWindow_ = event.key.windowID;
       return;
     }
     case SDL_TEXTINPUT: {
@@ -114,6 +139,7 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       for (char32_t ch : cp936::Utf8ToUtf32(event.text.text)) {
         InputEvent e = Make(InputEvent::Type::Text, w ? w->Hwnd() : nullptr);
         e.codepoint = ch;
+        e.byKey = keyDownWindow != 0 && keyDownWindow == event.text.windowID;
         out.push_back(e);
       }
       return;

@@ -25,6 +25,8 @@ constexpr int kFrameExtentsWaitMs = 500;
 SdlTopLevel::SdlTopLevel(HWND hwnd, int scale, X11Desktop* x11) : hwnd_(hwnd), scale_(scale), x11_(x11) {}
 
 SdlTopLevel::~SdlTopLevel() {
+  ReleasePointer();
+  if (x11_ && xwindow_) x11_->Forget(xwindow_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -46,6 +48,7 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
   if (x11_ && SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
     x11_->NoteSdlDisplay(wm.info.x11.display);
     xwindow_ = wm.info.x11.window;
+    x11_->DropWindowGroup(xwindow_);
   }
   ApplyIcon(info);
   ApplyCaptionButtons(info);
@@ -56,9 +59,14 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
   return true;
 }
 
-void SdlTopLevel::Place(const TopLevelInfo& info) {
+void SdlTopLevel::Place(const TopLevelInfo& info, const POINT* centre) {
   const RECT& c = info.clientRect;
-  POINT target{c.left * scale_, c.top * scale_};
+  const RECT& w = info.windowRect;
+  // Desktop places are the layer's times the scale, shifted when the window is to be centred
+  // elsewhere.
+  POINT shift{0, 0};
+  if (centre) shift = POINT{centre->x - (w.left + w.right) * scale_ / 2, centre->y - (w.top + w.bottom) * scale_ / 2};
+  POINT target{c.left * scale_ + shift.x, c.top * scale_ + shift.y};
   // A popup is never framed, and the window manager would never answer a question about it.
   if (!shown_ && xwindow_ && !info.popup) {
     // The frame of the window manager, centred where the layer has its own frame. The window is
@@ -68,18 +76,39 @@ void SdlTopLevel::Place(const TopLevelInfo& info) {
       extentsKnown_ = true;
     }
     const FrameExtents& e = extents_;
-    if (e.left || e.right || e.top || e.bottom) {
-      const RECT& w = info.windowRect;
+    centre_ = POINT{(w.left + w.right) * scale_ / 2 + shift.x, (w.top + w.bottom) * scale_ / 2 + shift.y};
+    awaitingExtents_ = !(e.left || e.right || e.top || e.bottom);
+    if (!awaitingExtents_) {
       const int frameW = Width(c) * scale_ + e.left + e.right, frameH = Height(c) * scale_ + e.top + e.bottom;
-      const int frameX = (w.left + w.right) * scale_ / 2 - frameW / 2;
-      const int frameY = (w.top + w.bottom) * scale_ / 2 - frameH / 2;
-      x11_->MoveUnmapped(xwindow_, frameX, frameY);
+      const int frameX = centre_.x - frameW / 2, frameY = centre_.y - frameH / 2;
+      x11_->MoveFrame(xwindow_, frameX, frameY);
       desktop_ = POINT{frameX + e.left, frameY + e.top};
       return;
     }
   }
   SDL_SetWindowPosition(window_, target.x, target.y);
   desktop_ = target;
+}
+
+void SdlTopLevel::TakeLateExtents() {
+  FrameExtents e;
+  if (!awaitingExtents_ || !x11_ || !x11_->TakeLateExtents(xwindow_, &e)) return;
+  awaitingExtents_ = false;
+  extents_ = e;
+  // The window manager placed the frame without knowing it would have one, or by its own rule:
+  // the frame goes where it would have gone had the extents come in time. Once only, so a move by
+  // the user afterwards is never undone.
+  const RECT& c = info_.clientRect;
+  const int frameW = Width(c) * scale_ + e.left + e.right, frameH = Height(c) * scale_ + e.top + e.bottom;
+  x11_->MoveFrame(xwindow_, centre_.x - frameW / 2, centre_.y - frameH / 2);
+}
+
+void SdlTopLevel::Rescale(int scale, POINT centre) {
+  if (!window_ || shown_ || scale == scale_) return;
+  scale_ = scale;
+  const RECT& c = info_.clientRect;
+  SDL_SetWindowSize(window_, std::max(1, Width(c)) * scale_, std::max(1, Height(c)) * scale_);
+  Place(info_, &centre);
 }
 
 bool SdlTopLevel::NoteMoved(int x, int y, POINT* layerOrigin) {
@@ -124,6 +153,7 @@ bool SdlTopLevel::Apply(const TopLevelInfo& info, uint64_t nowMs) {
     needsFrame = true;
   } else if (!info.visible && info_.visible) {
     showPending_ = false;
+    ReleasePointer();
     if (shown_) SDL_HideWindow(window_);
     shown_ = false;
   }
@@ -148,6 +178,8 @@ void SdlTopLevel::ShowNow() {
     SDL_Window* focused = SDL_GetKeyboardFocus();
     SDL_ShowWindow(window_);
     if (focused && focused != window_) SDL_SetWindowInputFocus(focused);
+    // And it holds the pointer while it is open (X11Desktop::GrabPointer says why).
+    grabbed_ = x11_ && xwindow_ && x11_->GrabPointer(xwindow_);
   } else {
     SDL_ShowWindow(window_);
   }
@@ -161,6 +193,11 @@ void SdlTopLevel::ShowNow() {
     SDL_MinimizeWindow(window_);
     minimized_ = true;
   }
+}
+
+void SdlTopLevel::ReleasePointer() {
+  if (grabbed_) x11_->UngrabPointer();
+  grabbed_ = false;
 }
 
 void SdlTopLevel::Repaint() {

@@ -6,9 +6,11 @@
 //
 // Placement: before the window is first shown, the window manager's frame takes the place of the
 // layer's own: it is centred on the layer's window rectangle (so a window the program centres is
-// centred as the user sees it). From then on the desktop has the last word: where the desktop
-// puts the client area (a move by the window manager or the user) is reported back to the layer,
-// and the layer's own later moves move the client area to where the layer says.
+// centred as the user sees it). A window manager that tells the frame's size only once the window
+// is mapped (kwin) gets the window moved to that place as soon as it does. From then on the
+// desktop has the last word: where the desktop puts the client area (a move by the window manager
+// or the user) is reported back to the layer, and the layer's own later moves move the client
+// area to where the layer says.
 #pragma once
 
 #include <SDL.h>
@@ -44,6 +46,18 @@ class SdlTopLevel {
   // The desktop lost what it showed of the window; our own copy of the pixels is intact.
   void Repaint();
 
+  // A window manager that told the frame's size only after mapping the window has told it now:
+  // the frame is centred where it was meant to be.
+  void TakeLateExtents();
+
+  // The window manager's frame around the window (all zero when it told none before mapping).
+  const FrameExtents& Extents() const { return extents_; }
+
+  // Shows the window at another scale factor before it was ever shown, centred on `centre` (in
+  // desktop pixels); the driver then reports the new place to the layer.
+  void Rescale(int scale, POINT centre);
+  POINT DesktopOrigin() const { return desktop_; }
+
   // A window waiting for its first frame that did not come in time is shown as it is.
   bool ShowPending() const { return showPending_; }
   uint64_t ShowDeadline() const { return showRequestedAt_ + kShowWaitMs; }
@@ -75,9 +89,11 @@ class SdlTopLevel {
 
   void ApplyIcon(const TopLevelInfo& info);
   void ApplyCaptionButtons(const TopLevelInfo& info);
-  // Puts the client area where the layer has it (see Placement above).
-  void Place(const TopLevelInfo& info);
+  // Puts the client area where the layer has it (see Placement above); with `centre`, the window
+  // is centred there on the desktop instead.
+  void Place(const TopLevelInfo& info, const POINT* centre = nullptr);
   void CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Rect client);
+  void ReleasePointer();  // ends the pointer grab a shown popup holds
   bool CoversClient(const std::vector<RECT>& dirty) const;
 
   HWND hwnd_;
@@ -88,8 +104,11 @@ class SdlTopLevel {
   POINT desktop_{0, 0};  // the client area's top-left on the desktop, in desktop pixels
   FrameExtents extents_;  // the window manager's frame, asked for once before the first show
   bool extentsKnown_ = false;
+  bool awaitingExtents_ = false;  // mapped without knowing the frame: to be centred once it is known
+  POINT centre_{0, 0};            // where the frame's centre was meant to be, in desktop pixels
   TopLevelInfo info_;
   bool shown_ = false;        // mapped on the desktop by us
+  bool grabbed_ = false;      // a shown popup holding the pointer
   bool minimized_ = false;    // as last applied or reported by the desktop
   bool showPending_ = false;  // asked to appear, waiting for a whole frame
   uint64_t showRequestedAt_ = 0;

@@ -23,9 +23,9 @@ bool IsAscii(const std::string& s) {
 
 }  // namespace
 
-X11Clipboard::X11Clipboard(Display* display) : display_(display) {
+X11Clipboard::X11Clipboard(Display* display, const char* selection) : display_(display) {
   auto atom = [&](const char* name) { return XInternAtom(display_, name, False); };
-  clipboard_ = atom("CLIPBOARD");
+  selection_ = atom(selection);
   targets_ = atom("TARGETS");
   utf8_ = atom("UTF8_STRING");
   textAtom_ = atom("TEXT");
@@ -60,7 +60,7 @@ bool X11Clipboard::WaitFor(int type, Atom property, XEvent* out, int timeoutMs) 
       XNextEvent(display_, &event);
       const bool match =
           event.type == type && event.xany.window == window_ &&
-          (type == SelectionNotify ? event.xselection.selection == clipboard_
+          (type == SelectionNotify ? event.xselection.selection == selection_
                                    : event.xproperty.atom == property && event.xproperty.state == PropertyNewValue);
       if (match) {
         *out = event;
@@ -68,6 +68,7 @@ bool X11Clipboard::WaitFor(int type, Atom property, XEvent* out, int timeoutMs) 
       }
       // Requests from other programs keep being served while we wait for ours.
       Handle(event);
+      if (others_) others_->Handle(event);
     }
     const uint64_t now = SDL_GetTicks64();
     if (now >= deadline) return false;
@@ -98,13 +99,13 @@ bool X11Clipboard::ReadProperty(Atom property, std::string* data, Atom* type) {
 }
 
 std::string X11Clipboard::Get() {
-  if (owned_ && XGetSelectionOwner(display_, clipboard_) == window_) return text_;
+  if (owned_ && XGetSelectionOwner(display_, selection_) == window_) return text_;
   owned_ = false;
-  if (XGetSelectionOwner(display_, clipboard_) == None) return {};
+  if (XGetSelectionOwner(display_, selection_) == None) return {};
 
   for (Atom target : {utf8_, string_}) {
     XDeleteProperty(display_, window_, property_);
-    XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
+    XConvertSelection(display_, selection_, target, property_, window_, CurrentTime);
     XFlush(display_);
     XEvent event;
     if (!WaitFor(SelectionNotify, None, &event, kStepTimeoutMs)) return {};
@@ -130,9 +131,11 @@ std::string X11Clipboard::Get() {
 // [serving] --------------------------------------------------------------------------------------
 
 void X11Clipboard::Set(const std::string& utf8) {
+  // A selection dragged wider sets the same text again and again; ownership is taken once.
+  if (owned_ && text_ == utf8) return;
   text_ = utf8;
-  XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-  owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
+  XSetSelectionOwner(display_, selection_, window_, CurrentTime);
+  owned_ = XGetSelectionOwner(display_, selection_) == window_;
   XFlush(display_);
 }
 
@@ -144,8 +147,8 @@ bool X11Clipboard::Handle(const XEvent& event) {
       return true;
     case SelectionClear:
       if (event.xselectionclear.window != window_) return false;
-      // Another program took the clipboard: our text is no longer what it holds.
-      if (event.xselectionclear.selection == clipboard_) {
+      // Another program took the selection: our text is no longer what it holds.
+      if (event.xselectionclear.selection == selection_) {
         owned_ = false;
         text_.clear();
       }
@@ -162,7 +165,7 @@ bool X11Clipboard::Handle(const XEvent& event) {
 void X11Clipboard::OnSelectionRequest(const XSelectionRequestEvent& request) {
   // Clients from before the current conventions leave the property out: use the target then.
   const Atom property = request.property != None ? request.property : request.target;
-  const bool answered = request.selection == clipboard_ && owned_ && Answer(request, request.target, property);
+  const bool answered = request.selection == selection_ && owned_ && Answer(request, request.target, property);
   XEvent reply{};
   reply.xselection.type = SelectionNotify;
   reply.xselection.display = display_;

@@ -1,4 +1,5 @@
-// The desktop clipboard (the CLIPBOARD selection) on X11, for texts of any size.
+// One X selection holding text, for texts of any size: the desktop clipboard (CLIPBOARD) or the
+// primary selection (PRIMARY, what is selected, pasted with the middle button).
 //
 // Taking: the owner is asked for UTF8_STRING (or STRING) into a property of a window of our own;
 // an answer of type INCR is then read piece by piece, each piece deleted to ask for the next,
@@ -22,18 +23,22 @@ namespace quill {
 
 class X11Clipboard {
  public:
-  explicit X11Clipboard(Display* display);
+  // `selection` is the selection's name: "CLIPBOARD" or "PRIMARY".
+  X11Clipboard(Display* display, const char* selection);
   ~X11Clipboard();
   X11Clipboard(const X11Clipboard&) = delete;
   X11Clipboard& operator=(const X11Clipboard&) = delete;
 
-  // The clipboard's text as UTF-8; empty when there is none or the owner does not answer.
+  // The selection's text as UTF-8; empty when there is none or the owner does not answer.
   std::string Get();
-  // Takes the clipboard with `utf8`.
+  // Takes the selection with `utf8`.
   void Set(const std::string& utf8);
 
   // Handles one event of the connection; false when it was none of the clipboard's business.
   bool Handle(const XEvent& event);
+  // Events of the connection that arrive while this one waits for an answer go to `other` too
+  // (the other selection on the same connection).
+  void PassOthersTo(X11Clipboard* other) { others_ = other; }
   // Drops incremental transfers whose requestor went quiet.
   void ExpireTransfers(uint64_t nowMs);
 
@@ -56,10 +61,11 @@ class X11Clipboard {
 
   Display* display_;
   Window window_ = 0;
-  Atom clipboard_, targets_, utf8_, textAtom_, string_, incr_, atom_, property_;
+  Atom selection_, targets_, utf8_, textAtom_, string_, incr_, atom_, property_;
   bool owned_ = false;
   std::string text_;
   std::vector<Transfer> transfers_;
+  X11Clipboard* others_ = nullptr;
 };
 
 }  // namespace quill

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/Xresource.h>
 #include <poll.h>
@@ -97,13 +98,24 @@ bool X11Desktop::Open() {
   ourDisplay = display_;
   previousHandler = XSetErrorHandler(OnXError);
   previousIoHandler = XSetIOErrorHandler(OnDisplayLost);
-  clipboard_ = std::make_unique<X11Clipboard>(display_);
+  clipboard_ = std::make_unique<X11Clipboard>(display_, "CLIPBOARD");
+  primary_ = std::make_unique<X11Clipboard>(display_, "PRIMARY");
+  clipboard_->PassOthersTo(primary_.get());
+  primary_->PassOthersTo(clipboard_.get());
+  return true;
+}
+
+bool X11Desktop::Reachable() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XCloseDisplay(display);
   return true;
 }
 
 void X11Desktop::Close() {
   if (!display_) return;
   clipboard_.reset();
+  primary_.reset();
   // Every error of ours must arrive while our handler is still in place.
   XSync(display_, False);
   XSetErrorHandler(previousHandler);
@@ -133,17 +145,86 @@ void X11Desktop::ProcessEvents() {
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
-    // A new keyboard layout may have moved AltGr.
-    if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
-    clipboard_->Handle(event);
+    Dispatch(event);
   }
   clipboard_->ExpireTransfers(SDL_GetTicks64());
+  primary_->ExpireTransfers(SDL_GetTicks64());
+}
+
+bool X11Desktop::GrabPointer(unsigned long window) {
+  if (!display_) return false;
+  // Only a window on the screen can be grabbed: SDL's requests that map it must be in first.
+  if (sdlDisplay_) XSync(sdlDisplay_, False);
+  const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  grabbing_ = XGrabPointer(display_, window, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+              GrabSuccess;
+  XFlush(display_);
+  return grabbing_;
+}
+
+void X11Desktop::UngrabPointer() {
+  if (!display_ || !grabbing_) return;
+  grabbing_ = false;
+  XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
+}
+
+std::vector<X11Desktop::PointerEvent> X11Desktop::TakePointerEvents() {
+  std::vector<PointerEvent> taken;
+  taken.swap(pointer_);
+  return taken;
+}
+
+void X11Desktop::Dispatch(const XEvent& event) {
+  if (grabbing_ && (event.type == MotionNotify || event.type == ButtonPress || event.type == ButtonRelease)) {
+    if (event.type == MotionNotify) {
+      pointer_.push_back(PointerEvent{PointerEvent::Kind::Motion, event.xmotion.x_root, event.xmotion.y_root, 0});
+    } else {
+      const auto kind = event.type == ButtonPress ? PointerEvent::Kind::Press : PointerEvent::Kind::Release;
+      pointer_.push_back(
+          PointerEvent{kind, event.xbutton.x_root, event.xbutton.y_root, static_cast<int>(event.xbutton.button)});
+    }
+    return;
+  }
+  // A new keyboard layout may have moved AltGr.
+  if (event.type == MappingNotify) XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
+  if (event.type == PropertyNotify && event.xproperty.atom == Intern("_NET_WM_STATE")) {
+    if (Framed* f = FindFramed(event.xproperty.window)) {
+      RefuseFullscreen(*f);
+      return;
+    }
+  }
+  if (event.type == ConfigureNotify) {
+    if (Framed* f = FindFramed(event.xconfigure.window)) {
+      NoteNormalPlace(*f);
+      return;
+    }
+  }
+  if (event.type == PropertyNotify && !watched_.empty()) {
+    const Window window = event.xproperty.window;
+    FrameExtents extents;
+    if (std::find(watched_.begin(), watched_.end(), window) != watched_.end() &&
+        event.xproperty.atom == Intern("_NET_FRAME_EXTENTS") && ReadFrameExtents(window, &extents)) {
+      watched_.erase(std::remove(watched_.begin(), watched_.end(), window), watched_.end());
+      late_.emplace_back(window, extents);
+      return;
+    }
+  }
+  // Both selections see every event: a requestor's window may be in a transfer of either.
+  clipboard_->Handle(event);
+  primary_->Handle(event);
 }
 
 std::string X11Desktop::ClipboardText() { return clipboard_ ? clipboard_->Get() : std::string(); }
 
 void X11Desktop::SetClipboardText(const std::string& utf8) {
   if (clipboard_) clipboard_->Set(utf8);
+}
+
+std::string X11Desktop::PrimaryText() { return primary_ ? primary_->Get() : std::string(); }
+
+void X11Desktop::SetPrimaryText(const std::string& utf8) {
+  if (primary_) primary_->Set(utf8);
 }
 
 // [settings] -------------------------------------------------------------------------------------
@@ -199,6 +280,25 @@ bool X11Desktop::HasWindowManager() {
 
 // [windows] --------------------------------------------------------------------------------------
 
+bool X11Desktop::ReadFrameExtents(unsigned long window, FrameExtents* out) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool got = false;
+  if (XGetWindowProperty(display_, window, Intern("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success && data) {
+    if (format == 32 && items == 4) {
+      const long* v = reinterpret_cast<const long*>(data);
+      *out = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                          static_cast<int>(v[3])};
+      got = true;
+    }
+    XFree(data);
+  }
+  return got;
+}
+
 FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
   FrameExtents extents;
   if (!display_ || !sdlDisplay_ || !HasWindowManager()) return extents;
@@ -215,27 +315,8 @@ FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
              &request);
   XFlush(display_);
 
-  auto read = [&]() {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool got = false;
-    if (XGetWindowProperty(display_, window, frameExtents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success && data) {
-      if (format == 32 && items == 4) {
-        const long* v = reinterpret_cast<const long*>(data);
-        extents = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                               static_cast<int>(v[3])};
-        got = true;
-      }
-      XFree(data);
-    }
-    return got;
-  };
-
   const uint64_t deadline = SDL_GetTicks64() + static_cast<uint64_t>(waitMs);
-  bool got = read();
+  bool got = ReadFrameExtents(window, &extents);
   while (!got) {
     XEvent event;
     bool arrived = false;
@@ -244,20 +325,123 @@ FrameExtents X11Desktop::RequestFrameExtents(unsigned long window, int waitMs) {
       if (event.type == PropertyNotify && event.xproperty.window == window && event.xproperty.atom == frameExtents)
         arrived = true;
       else
-        clipboard_->Handle(event);
+        Dispatch(event);
     }
-    if (arrived && read()) break;
+    if (arrived && ReadFrameExtents(window, &extents)) break;
     const uint64_t now = SDL_GetTicks64();
     if (now >= deadline) break;
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(deadline - now));
   }
-  XSelectInput(display_, window, NoEventMask);
+  // The window's properties stay watched: for a fullscreen state to refuse (RefuseFullscreen) and,
+  // where some window managers (kwin) set the frame only once they map the window, for the
+  // extents, so the window can be put right as soon as they come (TakeLateExtents).
+  framed_.push_back(Framed{window});
+  XSelectInput(display_, window, PropertyChangeMask | StructureNotifyMask);
+  if (!got && !(extents.left || extents.right || extents.top || extents.bottom)) watched_.push_back(window);
   XFlush(display_);
   return extents;
 }
 
-void X11Desktop::MoveUnmapped(unsigned long window, int x, int y) {
+X11Desktop::Framed* X11Desktop::FindFramed(unsigned long window) {
+  auto it = std::find_if(framed_.begin(), framed_.end(), [&](const Framed& f) { return f.window == window; });
+  return it == framed_.end() ? nullptr : &*it;
+}
+
+bool X11Desktop::IsFullscreen(unsigned long window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom fullscreen = Intern("_NET_WM_STATE_FULLSCREEN");
+  bool found = false;
+  if (XGetWindowProperty(display_, window, Intern("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &items,
+                         &after, &data) == Success && data) {
+    const long* atoms = reinterpret_cast<const long*>(data);
+    if (format == 32) found = std::find(atoms, atoms + items, static_cast<long>(fullscreen)) != atoms + items;
+    XFree(data);
+  }
+  return found;
+}
+
+// Where the window is while it is not fullscreen, so that it can be put back there: a window
+// manager that takes the fullscreen state back does not always restore the place (openbox,
+// when the request to leave comes while it is still entering, leaves the window in the corner).
+void X11Desktop::NoteNormalPlace(Framed& f) {
+  if (f.restoring || IsFullscreen(f.window)) return;
+  Window child = None;
+  int x = 0, y = 0;
+  if (XTranslateCoordinates(display_, f.window, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) {
+    f.x = x;
+    f.y = y;
+    f.placed = true;
+  }
+}
+
+// The window has one fixed size and no use for the whole screen, yet some window managers offer
+// fullscreen for any normal window (openbox, xfwm4, icewm). Shown fullscreen, the window's pixels
+// would sit in a corner of a black screen; asked for it, the window asks to leave that state
+// again, and once it has left it, goes back where it was.
+void X11Desktop::RefuseFullscreen(Framed& f) {
+  if (!IsFullscreen(f.window)) {
+    if (f.restoring && f.placed) {
+      FrameExtents e;
+      ReadFrameExtents(f.window, &e);
+      MoveFrame(f.window, f.x - e.left, f.y - e.top);
+    }
+    f.restoring = false;
+    return;
+  }
+  f.restoring = true;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = f.window;
+  request.xclient.message_type = Intern("_NET_WM_STATE");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+  request.xclient.data.l[1] = static_cast<long>(Intern("_NET_WM_STATE_FULLSCREEN"));
+  request.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(display_);
+}
+
+void X11Desktop::DropWindowGroup(unsigned long window) {
+  if (!sdlDisplay_) return;
+  // SDL names a window group that is no window at all; a window manager that looks the leader up
+  // gets BadDrawable. A window alone is a group of its own, which is said by naming none.
+  XWMHints* hints = XGetWMHints(sdlDisplay_, window);
+  if (!hints) return;
+  if (hints->flags & WindowGroupHint) {
+    hints->flags &= ~WindowGroupHint;
+    hints->window_group = None;
+    XSetWMHints(sdlDisplay_, window, hints);
+    XFlush(sdlDisplay_);
+  }
+  XFree(hints);
+}
+
+bool X11Desktop::TakeLateExtents(unsigned long window, FrameExtents* out) {
+  auto it = std::find_if(late_.begin(), late_.end(), [&](const auto& l) { return l.first == window; });
+  if (it == late_.end()) return false;
+  *out = it->second;
+  late_.erase(it);
+  return true;
+}
+
+void X11Desktop::Forget(unsigned long window) {
+  if (display_ && FindFramed(window)) {
+    XSelectInput(display_, window, NoEventMask);
+    XFlush(display_);
+  }
+  framed_.erase(std::remove_if(framed_.begin(), framed_.end(), [&](const Framed& f) { return f.window == window; }),
+                framed_.end());
+  watched_.erase(std::remove(watched_.begin(), watched_.end(), window), watched_.end());
+  late_.erase(std::remove_if(late_.begin(), late_.end(), [&](const auto& l) { return l.first == window; }),
+              late_.end());
+}
+
+void X11Desktop::MoveFrame(unsigned long window, int x, int y) {
   if (!sdlDisplay_) return;
   XMoveWindow(sdlDisplay_, window, x, y);
   XFlush(sdlDisplay_);

@@ -21,11 +21,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quill/driver.h"
 
 struct _XDisplay;
+union _XEvent;
 
 namespace quill {
 
@@ -45,6 +47,8 @@ class X11Desktop {
 
   // Opens the connection of its own. False when the display cannot be opened.
   bool Open();
+  // Whether the X display DISPLAY names answers at all (a connection opened and closed again).
+  static bool Reachable();
   bool IsOpen() const { return display_ != nullptr; }
   // Closes it (before SDL quits, so no error of ours can meet Xlib's default handler).
   void Close();
@@ -71,26 +75,73 @@ class X11Desktop {
   bool HasWindowManager();
 
   // Asks the window manager how large its frame around the unmapped `window` will be, and waits
-  // a little for the answer. All zero without a window manager or an answer.
+  // a little for the answer. All zero without a window manager or an answer. From then on the
+  // window is watched: a fullscreen state the window manager gives it is refused.
   FrameExtents RequestFrameExtents(unsigned long window, int waitMs);
 
-  // Moves the unmapped `window` so that its frame's top-left lands at (x, y), over SDL's
-  // connection (in order with SDL's later map).
-  void MoveUnmapped(unsigned long window, int x, int y);
+  // The frame extents of a window for which RequestFrameExtents got no answer, once the window
+  // manager has set them (after mapping the window); false until then, and after the first true.
+  bool TakeLateExtents(unsigned long window, FrameExtents* out);
+  // The window is gone: nothing more to wait for.
+  void Forget(unsigned long window);
+
+  // Moves `window` so that its frame's top-left lands at (x, y), over SDL's connection (in order
+  // with SDL's later map). (The window's gravity is the default, north-west, for which a window
+  // manager reads a position as its frame's.)
+  void MoveFrame(unsigned long window, int x, int y);
 
   void SetIcons(unsigned long window, const std::vector<TopLevelInfo::Icon>& icons);
+  // Takes the window group SDL names out of the window's WM_HINTS.
+  void DropWindowGroup(unsigned long window);
   void SetCaptionButtons(unsigned long window, bool minimizeBox, bool maximizeBox, bool resizable);
+
+  // While a popup menu is open, the pointer is ours wherever it is: on the desktop's background
+  // too (which many window managers let a click pass without taking the focus from us), a click
+  // must reach the menu to close it, as menus on the desktop do. Pointer events are then read on
+  // our connection and handed out in root coordinates.
+  struct PointerEvent {
+    enum class Kind { Motion, Press, Release } kind;
+    int x, y;    // on the root window
+    int button;  // X's numbering: 1 left, 2 middle, 3 right
+  };
+  bool GrabPointer(unsigned long window);
+  void UngrabPointer();
+  std::vector<PointerEvent> TakePointerEvents();
 
   // The clipboard as UTF-8 text (X11Clipboard.h).
   std::string ClipboardText();
   void SetClipboardText(const std::string& utf8);
+  // The primary selection, the same way.
+  std::string PrimaryText();
+  void SetPrimaryText(const std::string& utf8);
 
  private:
   unsigned long Intern(const char* name);
+  bool ReadFrameExtents(unsigned long window, FrameExtents* out);
+  // A window the window manager frames: its fullscreen state is refused, and its place while it
+  // is not fullscreen is kept to put it back.
+  struct Framed {
+    unsigned long window = 0;
+    bool placed = false;     // x, y known
+    int x = 0, y = 0;        // the client area's top-left on the root, while not fullscreen
+    bool restoring = false;  // asked to leave fullscreen, not yet out
+  };
+  Framed* FindFramed(unsigned long window);
+  bool IsFullscreen(unsigned long window);
+  void NoteNormalPlace(Framed& f);
+  void RefuseFullscreen(Framed& f);
+  // One event of our own connection, to whichever part of us it concerns.
+  void Dispatch(const _XEvent& event);
 
   struct _XDisplay* display_ = nullptr;
   struct _XDisplay* sdlDisplay_ = nullptr;
   std::unique_ptr<X11Clipboard> clipboard_;
+  std::unique_ptr<X11Clipboard> primary_;
+  bool grabbing_ = false;
+  std::vector<PointerEvent> pointer_;
+  std::vector<Framed> framed_;
+  std::vector<unsigned long> watched_;  // of those, the ones whose frame extents are still to come
+  std::vector<std::pair<unsigned long, FrameExtents>> late_;  // extents that came after mapping
 };
 
 // The scale factor from the desktop's settings, in this order: QUILL_SCALE (1 to 8, for tests),

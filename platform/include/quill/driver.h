@@ -24,7 +24,7 @@ struct InputEvent {
   enum class Type : uint8_t {
     KeyDown,        // vk pressed (modifier keys are keys too: VK_SHIFT, VK_CONTROL, VK_MENU)
     KeyUp,          // vk released
-    Text,           // one typed Unicode character (after any input-method composition)
+    Text,           // one typed Unicode character (after any input-method composition); see byKey
     MouseMove,      // pointer at `screen`
     MouseDown,      // `button` pressed at `screen` (the layer tells double clicks by its own rule)
     MouseUp,        // `button` released at `screen`
@@ -36,11 +36,17 @@ struct InputEvent {
     Expose,         // the desktop lost the presented pixels of `window`: present it again whole
     Moved,          // the desktop moved `window` (the user dragged its frame, or the window manager
                     // placed it): the client area's top-left is now at `screen`
+    ScreenChanged,  // the screen is another size in the layer's pixels: Open reports it anew
   };
   Type type = Type::MouseMove;
   HWND window = nullptr;  // the top-level window concerned, where the event names one
   UINT vk = 0;
   char32_t codepoint = 0;
+  // For Text: the character was typed by the KeyDown just before it (rather than committed by an
+  // input method on its own). Such text belongs to that key as the platform's WM_CHAR belongs to
+  // its WM_KEYDOWN: it reaches a window only when the key message is translated, so a key that
+  // someone takes first (a popup menu choosing an item by its letter) types nothing.
+  bool byKey = false;
   POINT screen{0, 0};
   int button = 0;  // 0 left, 1 right, 2 middle
 };
@@ -96,6 +102,10 @@ class Driver {
 
   virtual std::string GetClipboardText() = 0;  // UTF-8; empty when there is no text
   virtual void SetClipboardText(const std::string& utf8) = 0;
+  // The desktop's primary selection (what was last selected anywhere, pasted with the middle
+  // button), where the desktop has one; UTF-8.
+  virtual std::string GetPrimarySelection() { return {}; }
+  virtual void SetPrimarySelection(const std::string& utf8) { (void)utf8; }
 
   // A modal message box; returns when the user dismissed it. Shown on the desktop whenever one
   // can be reached, also when Open was never called or failed.

@@ -8,7 +8,8 @@
 //   - injected input (keys, typed text, mouse, activation, close, minimise, restore), appended to
 //     a pending list that the layer pumps; coordinates are screen points;
 //   - a virtual clock that moves only when the test calls AdvanceTime, so timers fire on request;
-//   - an in-memory clipboard (UTF-8) and recorded message boxes (answered OK at once);
+//   - an in-memory clipboard and primary selection (UTF-8) and recorded message boxes (answered
+//     OK at once);
 //   - the pointer shape and the input method's caret rectangle, as last set;
 //   - PNG dumps of the screen or of one window; with the environment variable QUILL_HEADLESS_DUMP
 //     naming a folder, every presentation also writes the screen there as a numbered PNG;
@@ -65,6 +66,8 @@ class HeadlessDriver : public Driver {
   uint64_t NowMs() override;
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& utf8) override;
+  std::string GetPrimarySelection() override;
+  void SetPrimarySelection(const std::string& utf8) override;
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
   void SetPointerShape(UINT standardCursor) override;
   void SetTextInputRect(HWND window, const RECT& screen) override;
@@ -84,6 +87,9 @@ class HeadlessDriver : public Driver {
   void KeyUp(UINT vk);
   void Key(UINT vk, unsigned modifiers = 0);  // press and release, with modifiers held around it
   void Type(const std::string& utf8);         // one text event per character
+  // A key that types, in the order a desktop reports it: the key-down, the text it typed (bound
+  // to that key-down), the key-up.
+  void TypeKey(UINT vk, const std::string& utf8);
   void MouseMove(int x, int y);
   void MouseDown(int x, int y, int button = 0);
   void MouseUp(int x, int y, int button = 0);
@@ -103,6 +109,7 @@ class HeadlessDriver : public Driver {
   void AdvanceTime(uint64_t ms);
   std::vector<RecordedMessageBox> MessageBoxes();
   std::string Clipboard() { return GetClipboardText(); }
+  std::string Primary() { return GetPrimarySelection(); }
 
   // Used by the program harness only: nullptr detaches it.
   void AttachInputWait(InputWait* wait);
@@ -126,6 +133,7 @@ class HeadlessDriver : public Driver {
   std::vector<InputEvent> pending_;
   uint64_t now_ = 0;
   std::string clipboard_;
+  std::string primary_;
   UINT pointerShape_ = 0;
   RECT textInputRect_{0, 0, 0, 0};
   HWND textInputWindow_ = nullptr;

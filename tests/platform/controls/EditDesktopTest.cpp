@@ -1,6 +1,7 @@
 // What an entry box shows the desktop and takes from it beyond plain typing: characters typed with
-// Alt or a Windows key held, the pointer's shape over it, and where its caret is for the input
-// method; and a window the desktop moved.
+// Alt or a Windows key held, the pointer's shape over it, where its caret is for the input method,
+// the primary selection (what the user selects; the middle button pastes it); and a window the
+// desktop moved.
 #include "EditFixture.h"
 
 namespace quill::test {
@@ -42,6 +43,53 @@ TEST_F(EditDesktop, AltAndWindowsKeyCombinationsTypeNothingAltGrTypes) {
       EXPECT_EQ(Text(), c.expected);
     }
   }
+}
+
+TEST_F(EditDesktop, WhatTheUserSelectsIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
+  SetWindowTextA(edit, "hello world");
+  Select(0, 5);  // a program's selection is not the user's
+  PumpUntilIdle();
+  EXPECT_EQ(driver->Primary(), "");
+  driver->Key(VK_END);
+  driver->KeyDown(VK_SHIFT);
+  for (int i = 0; i < 5; ++i) driver->Key(VK_LEFT);
+  driver->KeyUp(VK_SHIFT);
+  PumpUntilIdle();
+  EXPECT_EQ(driver->Primary(), "world");
+
+  // The middle button pastes it where it was pressed, through the paste's own path: the first
+  // line only, cut at the box's limit, the clipboard left alone.
+  HWND other = MakeEdit(WS_CHILD | WS_VISIBLE | ES_LEFT | ES_AUTOHSCROLL, "ab", 150, kEditW, kEditId + 1);
+  driver->SetClipboardText("clip");
+  struct Case {
+    const char* what;
+    const char* primary;
+    size_t limit;
+    bool atStart;  // pressed left of the text, else right of it
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"at the end", "world", 0, false, "abworld"},
+      {"at the start", "world", 0, true, "worldab"},
+      {"only the first line, cut at the limit", "12345\nsecond", 5, false, "ab123"},
+      {"characters typing would not insert (a tab) too", "x\ty", 0, false, "abx\ty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWindowTextA(other, "ab");
+    SendMessageA(other, EM_LIMITTEXT, c.limit, 0);
+    driver->SetPrimarySelection(c.primary);
+    POINT p{c.atStart ? 1 : kEditW - 10, kEditH / 2 - 2};
+    ClientToScreen(other, &p);
+    driver->MouseMove(p.x, p.y);
+    driver->MouseDown(p.x, p.y, 2);
+    driver->MouseUp(p.x, p.y, 2);
+    PumpUntilIdle();
+    driver->AdvanceTime(1000);
+    EXPECT_EQ(Text(other), c.expected);
+    EXPECT_EQ(GetFocus(), other);
+  }
+  EXPECT_EQ(driver->Clipboard(), "clip");
 }
 
 TEST_F(EditDesktop, ThePointerIsTheIBeamOverTheBoxAndTheArrowElsewhere) {

@@ -117,4 +117,36 @@ TEST_F(EntryBoxMenuTest, SelectAllCopyAndPasteCarryATextToAnotherBox) {
   EXPECT_FALSE(App().Exited());
 }
 
+// A key the menu takes (an item's letter) types nothing into the name box afterwards, although
+// the desktop reports the letter it typed right behind the key-down, as a real keyboard does.
+TEST_F(EntryBoxMenuTest, AKeyTheMenuTakesNeverTypesIntoTheBox) {
+  StartProgram();
+  enum class How { RightClick, ShiftF10 };
+  for (How how : {How::RightClick, How::ShiftF10}) {
+    const char* what = how == How::RightClick ? "right click" : "Shift+F10";
+    TypeInto(kEditBox3, "");
+    for (char c : std::string("second")) App().TypeKey(static_cast<UINT>(c - 'a' + 'A'), std::string(1, c));
+    ASSERT_EQ(Text(kEditBox3), "second") << what << ": typed keys reach the box";
+    App().Key(VK_END);
+    auto open = [&] {
+      Screen().AdvanceTime(1000);
+      if (how == How::RightClick) RightClick(kEditBox3);
+      else App().Key(VK_F10, quill::kShift);
+      return Observe().menu != nullptr;
+    };
+    struct Step {
+      UINT vk;
+      const char* typed;
+    };
+    for (Step step : {Step{'A', "a"}, Step{'C', "c"}, Step{'P', "p"}}) {
+      ASSERT_TRUE(open()) << what;
+      App().TypeKey(step.vk, step.typed);
+      EXPECT_EQ(Observe().menu, nullptr) << what << ": " << step.typed << " chose an item";
+      EXPECT_EQ(Text(kEditBox3), "second") << what << ": " << step.typed << " typed nothing";
+    }
+    EXPECT_EQ(Screen().Clipboard(), "second") << what;
+  }
+  EXPECT_FALSE(App().Exited());
+}
+
 }  // namespace
