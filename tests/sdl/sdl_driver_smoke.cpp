@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "drivers/sdl/SdlDriver.h"
+#include "kernel/CodePage.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ const char* TypeName(InputEvent::Type t) {
     case InputEvent::Type::Expose: return "Expose";
     case InputEvent::Type::Moved: return "Moved";
     case InputEvent::Type::ScreenChanged: return "ScreenChanged";
+    case InputEvent::Type::Composition: return "Composition";
+    case InputEvent::Type::Commit: return "Commit";
   }
   return "?";
 }
@@ -77,6 +80,10 @@ void Print(const InputEvent& e, HWND main) {
     case InputEvent::Type::KeyDown:
     case InputEvent::Type::KeyUp: std::printf(" vk=0x%02X", e.vk); break;
     case InputEvent::Type::Text: std::printf(" U+%04X", static_cast<unsigned>(e.codepoint)); break;
+    case InputEvent::Type::Composition:
+    case InputEvent::Type::Commit:
+      std::printf(" text=\"%s\" cursor=%d", quill::cp936::Utf32ToUtf8(e.text).c_str(), e.cursor);
+      break;
     case InputEvent::Type::MouseMove:
     case InputEvent::Type::Moved: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;
     case InputEvent::Type::MouseDown:

@@ -37,6 +37,10 @@ struct InputEvent {
     Moved,          // the desktop moved `window` (the user dragged its frame, or the window manager
                     // placed it): the client area's top-left is now at `screen`
     ScreenChanged,  // the screen is another size in the layer's pixels: Open reports it anew
+    Composition,    // the input method's composition is now `text` with its cursor before
+                    // character `cursor`; empty text: it ended without a result (cancelled)
+    Commit,         // the input method committed `text` (the result of a composition, or text it
+                    // produced without one)
   };
   Type type = Type::MouseMove;
   HWND window = nullptr;  // the top-level window concerned, where the event names one
@@ -47,6 +51,8 @@ struct InputEvent {
   // its WM_KEYDOWN: it reaches a window only when the key message is translated, so a key that
   // someone takes first (a popup menu choosing an item by its letter) types nothing.
   bool byKey = false;
+  std::u32string text;  // Composition, Commit
+  int cursor = 0;       // Composition: characters of `text` before the input method's cursor
   POINT screen{0, 0};
   int button = 0;  // 0 left, 1 right, 2 middle
 };
@@ -118,6 +124,10 @@ class Driver {
   // Where the caret of the focused window is, in screen coordinates, so that the input method
   // shows its candidates beside it. `window` is the top-level window holding the caret.
   virtual void SetTextInputRect(HWND window, const RECT& screen) { (void)window, (void)screen; }
+
+  // The program dropped the composition (its window lost the focus, or it asked to cancel): the
+  // input method forgets what it was composing, so the next keys start afresh.
+  virtual void ResetComposition() {}
 };
 
 }  // namespace quill

@@ -10,6 +10,8 @@
 //   - a virtual clock that moves only when the test calls AdvanceTime, so timers fire on request;
 //   - an in-memory clipboard and primary selection (UTF-8) and recorded message boxes (answered
 //     OK at once);
+//   - an input method scripted by the test: compositions (text and cursor), commits and
+//     cancellations as input, and a count of the resets the layer asked of it;
 //   - the pointer shape and the input method's caret rectangle, as last set;
 //   - PNG dumps of the screen or of one window; with the environment variable QUILL_HEADLESS_DUMP
 //     naming a folder, every presentation also writes the screen there as a numbered PNG;
@@ -71,6 +73,7 @@ class HeadlessDriver : public Driver {
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
   void SetPointerShape(UINT standardCursor) override;
   void SetTextInputRect(HWND window, const RECT& screen) override;
+  void ResetComposition() override;
 
   // The screen, composed from what was presented.
   void ComposeScreen();
@@ -101,10 +104,16 @@ class HeadlessDriver : public Driver {
   void Minimize(HWND hwnd);
   void Restore(HWND hwnd);
   void MoveByDesktop(HWND hwnd, int clientX, int clientY);  // the desktop moved the window
+  // The input method: its composition is now `utf8` with the cursor before character `cursor`
+  // (-1: at the end); it commits `utf8`; it drops its composition (Esc while composing).
+  void Compose(const std::string& utf8, int cursor = -1);
+  void Commit(const std::string& utf8);
+  void CancelComposition() { Compose(""); }
 
   UINT PointerShape();    // the standard cursor number last set (0 before any)
   RECT TextInputRect();   // screen rectangle of the caret last reported
   HWND TextInputWindow();
+  int CompositionResets();  // how often the layer asked the input method to drop its composition
 
   void AdvanceTime(uint64_t ms);
   std::vector<RecordedMessageBox> MessageBoxes();
@@ -137,6 +146,7 @@ class HeadlessDriver : public Driver {
   UINT pointerShape_ = 0;
   RECT textInputRect_{0, 0, 0, 0};
   HWND textInputWindow_ = nullptr;
+  int compositionResets_ = 0;
   std::vector<RecordedMessageBox> boxes_;
   std::string dumpFolder_;
   int dumpCounter_ = 0;
