@@ -100,6 +100,12 @@ run() {  # run SCALE SCREEN
   tr '\n' ' ' <"$work/log" | grep -qE \
     'KeyDown vk=0x31 .*Text U\+0031 .*KeyDown vk=0xBE .*Text U\+002E .*KeyDown vk=0x35 .*Text U\+0035 .*KeyDown vk=0x09 .*MouseDown button=0 .*KeyDown vk=0x1B' ||
     fail "typed keys, texts, Tab, click and Escape are not all there in order"
+  # An input method's commit right after a key that cannot type (Tab, an arrow, Ctrl+A) is a
+  # commit of its own; only a typing key's text is bound to the key (the events the smoke program
+  # pushed into SDL's queue before any real input).
+  tr '\n' ' ' <"$work/log" | grep -qE \
+    'KeyDown vk=0x09 window=main EVENT Commit text="你" .*KeyDown vk=0x25 window=main EVENT Commit text="好" .*KeyDown vk=0x41 window=main EVENT Commit text="中" .*KeyDown vk=0x51 window=main EVENT Text U\+0051 byKey' ||
+    fail "a commit after Tab, Left or Ctrl+A came as that key's text, or a typed Q did not"
   expect_line "^EVENT Activate window=main" "focusing the window activates it"
   expect_line "^EVENT Expose window=main" "a resized desktop window asks for a whole frame"
   local keys want_keys

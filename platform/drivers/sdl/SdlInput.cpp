@@ -150,7 +150,7 @@ void SdlDriver::ShowOverdueWindows() {
 void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) {
   // SDL reports a key press as its key event immediately followed by the text the press typed
   // (text an input method commits comes without a key event of its own): text right after a
-  // key-down we passed on is that key's.
+  // key-down we passed on, of a key that can type, is that key's.
   const Uint32 keyDownWindow = keyDownWindow_;
   keyDownWindow_ = 0;
   switch (event.type) {
@@ -169,7 +169,11 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       e.vk = vk;
       out.push_back(e);
       if (altGr && e.type == InputEvent::Type::KeyUp) out.push_back(ctrl);
-      if (event.type == SDL_KEYDOWN) keyDownWindow_ = event.key.windowID;
+      // Only a key that can type has text of its own: text after Tab, an arrow or Ctrl+A is
+      // the input method's commit, which goes to the window as such.
+      if (event.type == SDL_KEYDOWN && KeyCanType(event.key.keysym, (event.key.keysym.mod & KMOD_RALT) && x11_.RightAltIsAltGr())) {
+        keyDownWindow_ = event.key.windowID;
+      }
       return;
     }
     case SDL_TEXTINPUT: {
