@@ -30,8 +30,8 @@ export XVFB_SCREEN=2560x1600x24
 IME_PID= IME_BUS_PID=
 ime_cleanup() {
   if [ -n "$IME_PID" ]; then
-    [ "$IM" != ibus ] || ibus exit >/dev/null 2>&1 || true
-    kill "$IME_PID" 2>/dev/null || true
+    # The input method's engine and panel are its children, in its process group.
+    kill -- -"$IME_PID" 2>/dev/null || true
     wait "$IME_PID" 2>/dev/null || true
   fi
   [ -z "$IME_BUS_PID" ] || kill "$IME_BUS_PID" 2>/dev/null || true
@@ -77,7 +77,7 @@ ime_start() {
       printf '[desktop/ibus/general]\npreload-engines=[%s]\nengines-order=[%s]\n' "'libpinyin'" "'libpinyin'" \
         >"$work/dconf/ibus"
       dconf compile "$config/dconf/user" "$work/dconf" || return 1
-      ibus-daemon --panel=/usr/libexec/ibus-ui-gtk3 --emoji-extension=disable >"$work/ime.log" 2>&1 &
+      setsid ibus-daemon --panel=/usr/libexec/ibus-ui-gtk3 --emoji-extension=disable >"$work/ime.log" 2>&1 &
       export XMODIFIERS=@im=ibus
       ;;
     fcitx5)
@@ -87,7 +87,7 @@ ime_start() {
       # On in every program from the start, as a user who chose it would have it.
       printf '[Behavior]\nActiveByDefault=True\nShareInputState=All\n' >"$config/fcitx5/config"
       # Only the parts the test needs: its D-Bus front end, the X connection, the panel, pinyin.
-      fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,classicui,pinyin,punctuation,pinyinhelper,keyboard ${IME_VERBOSE:-} \
+      setsid fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,classicui,pinyin,punctuation,pinyinhelper,keyboard ${IME_VERBOSE:-} \
         >"$work/ime.log" 2>&1 &
       export XMODIFIERS=@im=fcitx
       ;;
@@ -99,6 +99,8 @@ ime_start() {
 # --- What the screen shows -----------------------------------------------------------------------
 
 S=1  # the scale factor of the running program
+# What the last look at the screen found (composed); nothing yet.
+UNDER=0 CARET_X=0 CARET_Y=0 CAND="0 0 0 0"
 NAME_BOX=(384 240 80 24) EDIT1_BOX=(384 96 80 20)  # client x, y, width, height, unscaled
 
 # inside X Y W H: the inside of a box's sunken edge (unscaled client coordinates) as a crop
@@ -144,12 +146,16 @@ candidate_window() {
 }
 window_origin() { xwininfo -id "$QM_WIN" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'; }
 
+# The program's window as it is on the screen; none once the program has gone (import would
+# wait for someone to pick a window with the mouse).
+shot() { kill -0 "$QM_PID" 2>/dev/null && timeout 10 import -window "$QM_WIN" "$1"; }
+
 # composed [MIN]: the name box shows a composition underlined over at least MIN pixels (two
 # letters: 8); sets UNDER (its length), CARET_X, CARET_Y (where it ends, on the screen) and
 # CAND (the candidate window), read from one look at the screen.
 composed() {
   local min=${1:-$((8 * S))} shot=$work/shot.png length right row ox oy
-  window_shot "$shot" || return 1
+  shot "$shot" || return 1
   read -r length right row < <(underline "$shot" "${NAME_BOX[@]}")
   [ "$length" -ge "$min" ] || return 1
   CAND=$(candidate_window) || return 1
@@ -158,7 +164,7 @@ composed() {
 }
 plain() {  # the name box shows no composition
   local shot=$work/shot.png length rest
-  window_shot "$shot" && read -r length rest < <(underline "$shot" "${NAME_BOX[@]}") && [ "$length" -lt $((8 * S)) ]
+  shot "$shot" && read -r length rest < <(underline "$shot" "${NAME_BOX[@]}") && [ "$length" -lt $((8 * S)) ]
 }
 # below_caret: the candidate window's top-left corner is just below the caret's foot (the line
 # under the composition), and at the caret sideways.
@@ -225,7 +231,7 @@ import -window root -crop "420x140+$((ox + 300))+$((oy + 200))" +repage "$work/c
 
 keys space
 check "Space commits and the box shows the result without the underline" qm_wait plain
-box_shot() { window_shot "$work/window.png" && convert "$work/window.png" -crop "$(inside "${NAME_BOX[@]}")" +repage "$1"; }
+box_shot() { shot "$work/window.png" && convert "$work/window.png" -crop "$(inside "${NAME_BOX[@]}")" +repage "$1"; }
 box_shot "$work/committed.png"
 check "the commit put 你好 into the name box" holds "${QM_NAME[@]}" 你好
 # The box shows the result as it shows the same text pasted, the caret after it: the composition
@@ -268,14 +274,16 @@ qm_wait composed >/dev/null
 keys Left Right 2
 pinyin ma
 keys Left Return
-ends_well() {
-  local text
+# (The box's text is read on each try; a failed check says what it held last.)
+BOX_TEXT=
+name_box_text() {
   click_at "${QM_NAME[@]}"
   keys ctrl+a ctrl+c
-  text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-  [[ $text == 你好*ma && $text != *2* ]] || { echo "  the box holds $text"; return 1; }
+  BOX_TEXT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 }
-check "Left, a digit and Enter while composing go to the input method only" qm_wait ends_well
+box_becomes() { qm_wait "$1" || { echo "  the box holds $BOX_TEXT"; return 1; }; }
+ends_well() { name_box_text && [[ $BOX_TEXT == 你好*ma && $BOX_TEXT != *2* ]]; }
+check "Left, a digit and Enter while composing go to the input method only" box_becomes ends_well
 
 # Space while composing on the focused Save button is the input method's: what was saved under
 # the name 111 there must not exist; a Space after it, not composing, saves 222.
@@ -304,12 +312,10 @@ pinyin hao
 keys space
 # (What Ctrl+A itself does is the input method's choice: ibus takes it, fcitx5 lets it select.)
 ends_with_a_character() {
-  local LC_ALL=C.UTF-8 text
-  keys ctrl+a ctrl+c
-  text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-  [[ -n $text && ${text: -1} != [[:ascii:]] ]] || { echo "  the box holds $text"; return 1; }
+  local LC_ALL=C.UTF-8
+  name_box_text && [[ -n $BOX_TEXT && ${BOX_TEXT: -1} != [[:ascii:]] ]]
 }
-check "after Ctrl+A while composing the input method composes and commits again" qm_wait ends_with_a_character
+check "after Ctrl+A while composing the input method composes and commits again" box_becomes ends_with_a_character
 
 # --- 4. A long composition -------------------------------------------------------------------------
 
