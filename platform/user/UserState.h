@@ -21,6 +21,7 @@
 #include "gdi/WindowSide.h"
 #include "quill/driver.h"
 #include "user/ControlState.h"
+#include "user/WinEvents.h"
 #include "win/user.h"
 
 namespace quill::user {
@@ -109,6 +110,11 @@ struct UserState : LayerPart {
   // Registers the standard controls' classes (EDIT, BUTTON); handed over by the layer's start-up,
   // which knows the controls part, so this part never names it.
   void (*standardClasses)() = nullptr;
+  // Performs the requests of an assistive technology (InputEvent::Type::Access...), handed over by
+  // the layer's start-up from the accessibility model, which sits above this part.
+  void (*accessRequests)(const InputEvent&) = nullptr;
+  // Where the window events go (user/WinEvents.h); null while nobody listens.
+  WinEventSink winEventSink = nullptr;
   std::vector<HWND> topLevels;  // Z order: front() is the top-most
 
   // The queue.
@@ -187,6 +193,9 @@ void PurgeWindow(HWND hwnd);  // drops queued messages and timers of a window be
 
 // Input (InputRouter.cpp).
 bool ConvertNextInput();  // turns one pending driver event into messages; false when none is left
+// Where an assistive technology's requests go (the accessibility model; handed over by the
+// layer's start-up, since that model sits above the window manager).
+void SetAccessRequests(void (*perform)(const InputEvent&));
 // The window under a screen point as the mouse finds it (WM_NCHITTEST top-down), and its hit code.
 HWND HitTestPoint(POINT screen, int* hit);
 

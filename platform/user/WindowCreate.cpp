@@ -8,6 +8,7 @@
 #include "gdi/text/TextEngine.h"
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -40,6 +41,7 @@ void FreeTree(HWND hwnd) {
   PurgeWindow(hwnd);
   gdi::DestroyDcsOfWindow(hwnd);
   ForgetWindow(hwnd);
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd);
   bool topLevel = IsTopLevel(w);
   u.windows.Remove(reinterpret_cast<uintptr_t>(hwnd));
   if (topLevel)
@@ -159,6 +161,7 @@ static HWND CreateWindowExAUnguarded(DWORD exStyle, LPCSTR className, LPCSTR win
   if (!(w = made.get())) return nullptr;
   SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
   if (!made) return nullptr;
+  NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd);
   if (visible) ShowWindow(hwnd, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
   UpdateDriverTopLevel(hwnd);
   return made ? hwnd : nullptr;
