@@ -83,6 +83,7 @@ bool SdlDriver::Open(RECT* primaryScreen) {
     scale_ = ScaleFromSettings(ScaleSettings{SDL_getenv("QUILL_SCALE"), SDL_getenv("GDK_SCALE"),
                                              SDL_getenv("QT_SCALE_FACTOR"), x11_.ResourceDpi()});
     SDL_StartTextInput();
+    access_.Start(scale_);
   }
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDisplayBounds(0, &bounds) != 0) return false;

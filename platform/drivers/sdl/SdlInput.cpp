@@ -55,6 +55,8 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     x11_.ProcessEvents();
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
+    access_.Serve();
+    access_.TakeRequests(out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did
     // ourselves) do not end a wait.
     if (out.size() > before || waitMs == 0) return;
@@ -75,7 +77,10 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     }
     if (lostFrames_) until(retryFramesAt_);
     if (x11_.IsOpen() && x11_.KnowsSdlDisplay()) {
-      x11_.Wait(wait);
+      std::vector<pollfd> accessFds;  // the screen readers' bus, served in the same wait
+      access_.PrepareWait(accessFds, &wait);
+      x11_.Wait(wait, &accessFds);
+      access_.FinishWait(accessFds);
     } else if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) {
       Translate(event, out);
     }
