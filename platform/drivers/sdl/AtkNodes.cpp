@@ -278,6 +278,14 @@ gchar* TextAt(AtkText* t, gint offset, AtkTextBoundary boundary, gint* start, gi
 
 gint CaretOffset(AtkText* t) { return M().Caret(Hwnd(t)); }
 
+// The whole text is one run without attributes of its own; a screen reader walks the runs to
+// split the text by language, so a run must cover the text.
+AtkAttributeSet* RunAttributes(AtkText* t, gint, gint* start, gint* end) {
+  if (start) *start = 0;
+  if (end) *end = CharCount(t);
+  return nullptr;
+}
+
 gint SelectionCount(AtkText* t) { return M().Selection(Hwnd(t), nullptr, nullptr) ? 1 : 0; }
 
 gchar* GetSelection(AtkText* t, gint n, gint* start, gint* end) {
@@ -308,6 +316,7 @@ void TextInit(gpointer iface, gpointer) {
   i->get_string_at_offset = &StringAt;
   i->get_text_at_offset = &TextAt;
   i->get_caret_offset = &CaretOffset;
+  i->get_run_attributes = &RunAttributes;
   i->get_n_selections = &SelectionCount;
   i->get_selection = &GetSelection;
   i->add_selection = &Select;
