@@ -37,8 +37,9 @@ check "the name box's label and text" said "文件名 entry"
 check "a radio box: its name" tab_to "精度保留5位"
 check "and its role" said "radio button"
 check "the other radio box" tab_to "精度保留6位"
+preview_again() { [ "$(spoken | grep -c '预览 push button')" -ge 2 ]; }
 keys Tab
-check "and round to Preview again" qm_wait test "$(spoken | grep -c '预览 push button')" -ge 2
+check "and round to Preview again" qm_wait preview_again
 
 echo "-- what Orca said:"
 spoken | sed 's/^/   /'
