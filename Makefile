@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake ninja-build pkg-config g++ clang libclang-rt-14-dev libpng-dev zlib1g-dev \
   libfreetype-dev libfontconfig-dev libsdl2-dev fonts-wqy-zenhei libgtest-dev libbenchmark-dev \
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox xclip libx11-dev libxfixes-dev \
-  adwaita-icon-theme dpkg-dev file lintian desktop-file-utils appstream
+  adwaita-icon-theme dpkg-dev file lintian desktop-file-utils appstream \
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus python3-pyatspi orca
 
 all: build
 

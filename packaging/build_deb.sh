@@ -6,7 +6,8 @@
 # The files are what `cmake --install` puts under /usr, the program stripped, plus what Debian asks of every
 # package: the manual page compressed, the copyright file and a changelog. The version is the
 # project's (project(... VERSION) in CMakeLists.txt); Depends is worked out by dpkg-shlibdeps from
-# the libraries the program links, plus the font the text layer looks for by name.
+# the libraries the program links, plus the font the text layer looks for by name; the
+# accessibility bus of at-spi2-core, which screen readers need, is recommended.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -59,6 +60,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -s -k --apparent-size "$pkg/usr" | cut -f1)
 Depends: $depends
+Recommends: at-spi2-core
 Section: graphics
 Priority: optional
 Description: stamp two coordinates onto a positioning-status picture

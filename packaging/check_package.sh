@@ -58,9 +58,12 @@ check "it is quillmark $version for this machine's architecture" \
   test "$(field Package) $(field Version) $(field Architecture)" = "quillmark $version $(dpkg --print-architecture)"
 depends=$(field Depends)
 has_depend() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16 fonts-wqy-zenhei; do
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16 fonts-wqy-zenhei \
+  libatk1.0-0 libatk-bridge2.0-0; do
   check "Depends names $lib" has_depend $lib
 done
+# The accessibility bus that screen readers use comes with the desktop's at-spi2-core.
+check "Recommends at-spi2-core" test "$(field Recommends)" = at-spi2-core
 stripped() { [[ "$(file -b "$unpacked/usr/bin/quillmark")" == *", stripped"* ]]; }
 check "the program is stripped" stripped
 icon_sizes=
