@@ -22,7 +22,7 @@
 //                    Open), or standard error when there is none.
 //   SetPointerShape  the desktop's standard pointers.
 //   SetTextInputRect the input method's candidate window beside the caret.
-//   OfferAccessibility the accessible tree on the desktop's accessibility bus (AtkBridge.h), with
+//   OfferAccessibility the accessible tree on the desktop's accessibility bus (AccessBridge.h), with
 //                    GLib's main context served from the driver's own wait.
 // On X11 it waits for input on the X connections itself (X11Desktop.h says why). Running out of
 // memory inside any of these fails that call (a frame not presented is presented whole later)
@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "core/Image.h"
-#include "drivers/sdl/AtkBridge.h"
+#include "drivers/sdl/AccessBridge.h"
 #include "drivers/sdl/SdlTopLevel.h"
 #include "drivers/sdl/X11Desktop.h"
 #include "quill/driver.h"
@@ -95,7 +95,7 @@ class SdlDriver : public Driver {
   std::vector<std::pair<UINT, SDL_Cursor*>> cursors_;  // made on first use
   std::vector<std::unique_ptr<SdlTopLevel>> windows_;  // in creation order
   std::vector<InputEvent> pending_;  // events the driver raises itself, handed out with the next pump
-  AtkBridge access_;  // last declared: it goes first, while the desktop is still there
+  AccessBridge access_;  // last declared: it goes first, while the desktop is still there
 };
 
 }  // namespace quill

@@ -1,15 +1,11 @@
-#include "drivers/sdl/AtkBridge.h"
+#include "drivers/sdl/atk/AtkBridge.h"
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
-#include <sys/stat.h>
-
-#include <SDL.h>
 
 #include <algorithm>
-#include <string>
 
-#include "drivers/sdl/AtkNodes.h"
+#include "drivers/sdl/atk/AtkNodes.h"
 
 namespace quill {
 
@@ -17,22 +13,6 @@ namespace {
 
 atknodes::Context context;
 std::vector<InputEvent> requests;
-std::vector<GPollFD> glibFds;
-
-bool Set(const char* variable) {
-  const char* value = SDL_getenv(variable);
-  return value && *value;
-}
-
-// Whether a screen reader could hear us: without a session bus (named, or the user's bus at its
-// usual place) or an accessibility bus, there is nobody to tell, and trying would only make the
-// bus library look for one, or start one, at the cost of the start-up.
-bool BusReachable() {
-  if (Set("AT_SPI_BUS_ADDRESS") || Set("DBUS_SESSION_BUS_ADDRESS")) return true;
-  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
-  struct stat s {};
-  return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &s) == 0 && S_ISSOCK(s.st_mode);
-}
 
 // The bridge's complaints when no accessibility bus answers are not the user's business: a
 // desktop program says nothing on standard error about a service it can do without.
@@ -40,27 +20,23 @@ void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 }  // namespace
 
-AtkBridge::~AtkBridge() {
-  if (!on_) return;
-  atknodes::ForgetAll();
-  atk_bridge_adaptor_cleanup();
-}
-
-void AtkBridge::Start(int scale) {
-  if (on_ || !model_) return;
-  const char* noBridge = SDL_getenv("NO_AT_BRIDGE");
-  if ((noBridge && *noBridge && SDL_strcmp(noBridge, "0") != 0) || !BusReachable()) return;
-  context.model = model_;
+AtkBridge* AtkBridge::Open(AccessModel* model, int scale) {
+  context.model = model;
   context.scale = std::max(scale, 1);
   context.requests = &requests;
   atknodes::Install(&context);
   const GLogFunc previous = g_log_set_default_handler(&Quiet, nullptr);
   const bool started = atk_bridge_adaptor_init(nullptr, nullptr) == 0;
   g_log_set_default_handler(previous, nullptr);
-  if (!started) return;
-  on_ = true;
-  model_->Listen(true);
+  if (!started) return nullptr;
+  model->Listen(true);
   atknodes::Root();
+  return new AtkBridge(model);
+}
+
+AtkBridge::~AtkBridge() {
+  atknodes::ForgetAll();
+  atk_bridge_adaptor_cleanup();
 }
 
 void AtkBridge::Flush() {
@@ -123,7 +99,6 @@ void AtkBridge::Flush() {
 }
 
 void AtkBridge::Serve() {
-  if (!on_) return;
   Flush();
   // Whatever GLib has ready (the bus's messages in and out), without waiting; bounded, so that a
   // source that is always ready cannot hold the program.
@@ -132,30 +107,29 @@ void AtkBridge::Serve() {
 }
 
 void AtkBridge::PrepareWait(std::vector<pollfd>& fds, int* waitMs) {
-  if (!on_) return;
   GMainContext* main = g_main_context_default();
   if (!g_main_context_acquire(main)) return;
   acquired_ = true;
   g_main_context_prepare(main, &priority_);
   gint timeout = -1;
-  glibFds.resize(std::max<size_t>(glibFds.size(), 8));
+  glibFds_.resize(std::max<size_t>(glibFds_.size(), 8));
   gint count = 0;
-  while ((count = g_main_context_query(main, priority_, &timeout, glibFds.data(), static_cast<gint>(glibFds.size()))) >
-         static_cast<gint>(glibFds.size()))
-    glibFds.resize(static_cast<size_t>(count));
-  glibFds.resize(static_cast<size_t>(count));
+  while ((count = g_main_context_query(main, priority_, &timeout, glibFds_.data(), static_cast<gint>(glibFds_.size()))) >
+         static_cast<gint>(glibFds_.size()))
+    glibFds_.resize(static_cast<size_t>(count));
+  glibFds_.resize(static_cast<size_t>(count));
   firstFd_ = fds.size();
-  for (const GPollFD& f : glibFds) fds.push_back(pollfd{f.fd, static_cast<short>(f.events), 0});
+  for (const GPollFD& f : glibFds_) fds.push_back(pollfd{f.fd, static_cast<short>(f.events), 0});
   if (timeout >= 0 && (*waitMs < 0 || timeout < *waitMs)) *waitMs = timeout;
 }
 
 void AtkBridge::FinishWait(const std::vector<pollfd>& fds) {
   if (!acquired_) return;
   acquired_ = false;
-  for (size_t i = 0; i < glibFds.size() && firstFd_ + i < fds.size(); ++i)
-    glibFds[i].revents = static_cast<gushort>(fds[firstFd_ + i].revents);
+  for (size_t i = 0; i < glibFds_.size() && firstFd_ + i < fds.size(); ++i)
+    glibFds_[i].revents = static_cast<gushort>(fds[firstFd_ + i].revents);
   GMainContext* main = g_main_context_default();
-  if (g_main_context_check(main, priority_, glibFds.data(), static_cast<gint>(glibFds.size())))
+  if (g_main_context_check(main, priority_, glibFds_.data(), static_cast<gint>(glibFds_.size())))
     g_main_context_dispatch(main);
   g_main_context_release(main);
 }
@@ -167,3 +141,8 @@ void AtkBridge::TakeRequests(std::vector<InputEvent>& out) {
 }
 
 }  // namespace quill
+
+// The module's entry (ScreenReaderBridge.h), looked up by name when the driver opens the module.
+extern "C" quill::ScreenReaderBridge* quill_open_screen_reader_bridge(quill::AccessModel* model, int scale) {
+  return quill::AtkBridge::Open(model, scale);
+}

@@ -1,6 +1,6 @@
 // Sections: [objects] [AtkObject] [AtkComponent] [AtkAction] [AtkText] [AtkEditableText]
 //           [types] [toolkit hooks] [the node table]
-#include "drivers/sdl/AtkNodes.h"
+#include "drivers/sdl/atk/AtkNodes.h"
 
 #include <algorithm>
 #include <map>
