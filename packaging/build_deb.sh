@@ -30,6 +30,10 @@ DESTDIR=$pkg cmake --install "$build" --prefix /usr >/dev/null
 # Stripped as Debian's own tools strip a program: the debug information and the two sections that
 # only name the compiler.
 strip --remove-section=.comment --remove-section=.note "$pkg/usr/bin/quillmark"
+# The screen-reader bridge, a module the program opens only where a screen reader listens.
+module=usr/lib/quillmark/quillmark-atk.so
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$pkg/$module"
+chmod 644 "$pkg/$module"
 
 doc=$pkg/usr/share/doc/quillmark
 install -D -m 644 "$root/packaging/copyright" "$doc/copyright"
@@ -49,7 +53,7 @@ find "$pkg/usr/share/man" -type f -name '*.[0-9]' -exec gzip -9n {} +
 
 printf 'Source: quillmark\n\nPackage: quillmark\nArchitecture: any\n' >"$work/debian/control"
 mkdir -p "$pkg/DEBIAN"  # (which is also how dpkg-shlibdeps knows where the package's root is)
-shlibs=$(cd "$work" && dpkg-shlibdeps -O debian/quillmark/usr/bin/quillmark)
+shlibs=$(cd "$work" && dpkg-shlibdeps -O debian/quillmark/usr/bin/quillmark "debian/quillmark/$module")
 depends="${shlibs#shlibs:Depends=}, $font_package"
 
 (cd "$pkg" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$pkg/DEBIAN/md5sums"
