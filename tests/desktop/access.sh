@@ -48,4 +48,11 @@ check "and runs its handler: the longitude box now takes 8 characters" atspi set
 stop_program
 check "the program ends with exit code 0" test "$QM_EXIT" = 0
 check "and says nothing on standard error" test ! -s "$work/log"
+
+# On a desktop scaled by two, the extents are the desktop's pixels.
+QUILL_SCALE=2 start_program "$bin" "$work/log" || { check "the program starts at scale 2" false; finish; }
+origin=$(xwininfo -id "$QM_WIN" | awk '/Absolute upper-left [XY]/ {printf "%s ", $4}')
+# shellcheck disable=SC2086
+check "at scale 2 a node's extents are twice as large, where it is on the screen" atspi place $origin 2
+stop_program
 finish

@@ -81,8 +81,10 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
       access_.PrepareWait(accessFds, &wait);
       x11_.Wait(wait, &accessFds);
       access_.FinishWait(accessFds);
-    } else if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) {
-      Translate(event, out);
+    } else {
+      // Without the X connections to poll, the screen readers' bus is served every 50 ms.
+      if (access_.On()) wait = wait < 0 ? 50 : std::min(wait, 50);
+      if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) Translate(event, out);
     }
   }
 }

@@ -4,6 +4,7 @@
     atspi_probe.py tree X Y         prints the accessible tree as pyatspi reads it and checks every
                                     control; X Y: the window's client area on the screen
     atspi_probe.py center NAME ROLE prints the middle of the node on the screen
+    atspi_probe.py place X Y SCALE  checks Preview's extents on a desktop scaled by SCALE
     atspi_probe.py text NAME TEXT   waits until the entry box named NAME holds TEXT
     atspi_probe.py settext NAME TEXT [HELD]
                                     sets it through EditableText and waits until it holds HELD
@@ -155,6 +156,14 @@ def main(argv):
         e = node(argv[2], argv[3]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(e.x + e.width // 2, e.y + e.height // 2)
         return True
+    if command == "place":
+        x, y, scale = (int(a) for a in argv[2:5])
+        e = node("预览", "push button").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(f"Preview at {e.x},{e.y} {e.width}x{e.height}")
+        # The layer places the window in its own pixels: a desktop origin between two of them
+        # is rounded down.
+        return (abs(e.x - (x + 384 * scale)) < scale and abs(e.y - (y + 168 * scale)) < scale
+                and (e.width, e.height) == (80 * scale, 56 * scale))
     if command == "text":
         entry = node(argv[2], "entry").queryText()
         return until(lambda: entry.getText(0, -1) == argv[3], f"{argv[3]} in {argv[2]}")

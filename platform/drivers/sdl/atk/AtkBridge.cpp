@@ -35,8 +35,10 @@ AtkBridge* AtkBridge::Open(AccessModel* model, int scale) {
 }
 
 AtkBridge::~AtkBridge() {
-  atknodes::ForgetAll();
+  // The bridge goes first, so that letting the objects go tells nobody and asks the layer nothing:
+  // by now the layer may have gone.
   atk_bridge_adaptor_cleanup();
+  atknodes::ForgetAll();
 }
 
 void AtkBridge::Flush() {

@@ -272,7 +272,8 @@ void Forget(HWND node) {
 }
 
 void ForgetAll() {
-  while (!objects.empty()) Forget(objects.begin()->first);
+  for (const auto& [node, object] : objects) g_object_unref(object);
+  objects.clear();
   if (root) g_object_unref(root);
   root = nullptr;
 }

@@ -29,6 +29,7 @@ AtkObject* Root();
 AtkObject* ObjectFor(HWND node);
 // The node is gone: its object says so and is let go.
 void Forget(HWND node);
+// Lets every object go, without a word (the bridge has stopped).
 void ForgetAll();
 
 // ATK's state for one of the model's states.
