@@ -35,13 +35,15 @@ void FreeTree(HWND hwnd) {
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   w = Win(hwnd);
   if (!w) return;
+  // Told while the window is still in its parent's list, so a listener learns where it was.
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd);
+  if (!(w = Win(hwnd))) return;
   UserState& u = U();
   auto& siblings = Siblings(w);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
   PurgeWindow(hwnd);
   gdi::DestroyDcsOfWindow(hwnd);
   ForgetWindow(hwnd);
-  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd);
   bool topLevel = IsTopLevel(w);
   u.windows.Remove(reinterpret_cast<uintptr_t>(hwnd));
   if (topLevel)

@@ -159,6 +159,7 @@ TEST_F(AccessibleActionsTest, WindowsMadeAndDestroyedAreChildrenAddedAndRemoved)
   ASSERT_NE(removed, events.end());
   EXPECT_EQ(removed->node, main);
   EXPECT_EQ(removed->child, made);
+  EXPECT_EQ(removed->start, added->start) << "it was where it had come";
   // A node that is gone answers as empty, never as another window.
   App().RunOnUi([&] {
     EXPECT_FALSE(Screen().Accessibility()->Exists(made));
