@@ -12,7 +12,6 @@ namespace quill {
 namespace {
 
 atknodes::Context context;
-std::vector<InputEvent> requests;
 
 // The bridge's complaints when no accessibility bus answers are not the user's business: a
 // desktop program says nothing on standard error about a service it can do without.
@@ -23,7 +22,6 @@ void Quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 AtkBridge* AtkBridge::Open(AccessModel* model, int scale) {
   context.model = model;
   context.scale = std::max(scale, 1);
-  context.requests = &requests;
   atknodes::Install(&context);
   const GLogFunc previous = g_log_set_default_handler(&Quiet, nullptr);
   const bool started = atk_bridge_adaptor_init(nullptr, nullptr) == 0;
@@ -31,12 +29,15 @@ AtkBridge* AtkBridge::Open(AccessModel* model, int scale) {
   if (!started) return nullptr;
   model->Listen(true);
   atknodes::Root();
-  return new AtkBridge(model);
+  auto* bridge = new AtkBridge(model);
+  context.requests = &bridge->requests_;
+  return bridge;
 }
 
 AtkBridge::~AtkBridge() {
-  // The bridge goes first, so that letting the objects go tells nobody and asks the layer nothing:
-  // by now the layer may have gone.
+  // By now the layer may have gone: the objects answer as empty from here on, and ask nothing.
+  context.model = nullptr;
+  context.requests = nullptr;
   atk_bridge_adaptor_cleanup();
   atknodes::ForgetAll();
 }
@@ -137,9 +138,9 @@ void AtkBridge::FinishWait(const std::vector<pollfd>& fds) {
 }
 
 void AtkBridge::TakeRequests(std::vector<InputEvent>& out) {
-  if (requests.empty()) return;
-  out.insert(out.end(), std::make_move_iterator(requests.begin()), std::make_move_iterator(requests.end()));
-  requests.clear();
+  if (requests_.empty()) return;
+  out.insert(out.end(), std::make_move_iterator(requests_.begin()), std::make_move_iterator(requests_.end()));
+  requests_.clear();
 }
 
 }  // namespace quill

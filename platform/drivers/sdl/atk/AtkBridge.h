@@ -36,6 +36,7 @@ class AtkBridge : public ScreenReaderBridge {
   size_t firstFd_ = 0;
   std::vector<GPollFD> glibFds_;
   std::vector<AccessEvent> events_;
+  std::vector<InputEvent> requests_;  // what the screen readers asked, until the driver takes it
 };
 
 }  // namespace quill

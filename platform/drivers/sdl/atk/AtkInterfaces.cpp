@@ -64,11 +64,7 @@ namespace {
 
 gboolean DoAction(AtkAction* a, gint i) {
   if (i < 0 || static_cast<size_t>(i) >= M().Actions(Hwnd(a)).size()) return FALSE;
-  InputEvent e;
-  e.type = InputEvent::Type::AccessAction;
-  e.window = Hwnd(a);
-  e.index = i;
-  ctx->requests->push_back(e);
+  Request(InputEvent::Type::AccessAction, Hwnd(a), 0, 0, {}, i);
   return TRUE;
 }
 gint ActionCount(AtkAction* a) { return static_cast<gint>(M().Actions(Hwnd(a)).size()); }

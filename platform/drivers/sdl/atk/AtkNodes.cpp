@@ -13,24 +13,58 @@ namespace quill::atknodes {
 Context* ctx = nullptr;
 
 HWND Hwnd(gpointer object) { return reinterpret_cast<Node*>(object)->hwnd; }
-AccessModel& M() { return *ctx->model; }
+namespace {
 
-void Request(InputEvent::Type type, HWND hwnd, int start, int end, std::string text) {
+// What the objects answer once the bridge has stopped: nothing is there any more.
+class NoModel : public AccessModel {
+ public:
+  void Listen(bool) override {}
+  bool Listening() override { return false; }
+  void TakeEvents(std::vector<AccessEvent>&) override {}
+  std::vector<HWND> TopLevels() override { return {}; }
+  bool Exists(HWND) override { return false; }
+  HWND Parent(HWND) override { return nullptr; }
+  std::vector<HWND> Children(HWND) override { return {}; }
+  AccessRole Role(HWND) override { return AccessRole::Image; }
+  std::string Name(HWND) override { return {}; }
+  std::string Description(HWND) override { return {}; }
+  uint32_t States(HWND) override { return 0; }
+  std::vector<AccessRelationSet> Relations(HWND) override { return {}; }
+  RECT ScreenRect(HWND) override { return RECT{0, 0, 0, 0}; }
+  bool HasText(HWND) override { return false; }
+  std::string Text(HWND) override { return {}; }
+  int Caret(HWND) override { return -1; }
+  bool Selection(HWND, int*, int*) override { return false; }
+  AccessTextRange TextAt(HWND, int, AccessTextUnit) override { return {}; }
+  std::vector<std::string> Actions(HWND) override { return {}; }
+};
+
+}  // namespace
+
+AccessModel& M() {
+  static AccessModel& none = *new NoModel;
+  return ctx && ctx->model ? *ctx->model : none;
+}
+
+void Request(InputEvent::Type type, HWND hwnd, int start, int end, std::string text, int index) {
   InputEvent e;
+  e.index = index;
   e.type = type;
   e.window = hwnd;
   e.start = start;
   e.end = end;
   e.text = std::move(text);
-  ctx->requests->push_back(std::move(e));
+  if (ctx && ctx->requests) ctx->requests->push_back(std::move(e));
 }
 
 namespace {
 
 // [objects] ---------------------------------------------------------------------------------------
 
+// The bridge may be stopped by the exit handlers, after this module's own statics are gone, and
+// the AT-SPI bridge still asks and tells things while it stops: what they reach is never freed.
 AtkObject* root = nullptr;
-std::map<HWND, AtkObject*> objects;
+std::map<HWND, AtkObject*>& objects = *new std::map<HWND, AtkObject*>;
 
 const gchar* Keep(gchar** slot, const std::string& value) {
   g_free(*slot);
@@ -188,7 +222,7 @@ void RegisterTypes() {
 
 // The AT-SPI bridge hears the objects' signals only through listeners it adds here, named
 // "Gtk:AtkObject:state-change" (a type and its signal) or "window:activate" (a window signal).
-std::map<guint, guint> hookSignals;  // hook id -> signal id
+std::map<guint, guint>& hookSignals = *new std::map<guint, guint>;  // hook id -> signal id
 
 guint AddListener(GSignalEmissionHook listener, const gchar* eventType) {
   gchar** parts = g_strsplit(eventType ? eventType : "", ":", 3);

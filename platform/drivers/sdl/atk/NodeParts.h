@@ -24,7 +24,7 @@ extern Context* ctx;
 HWND Hwnd(gpointer object);
 AccessModel& M();
 // Queues what a screen reader asked of `hwnd`, for the driver to hand to the layer as input.
-void Request(InputEvent::Type type, HWND hwnd, int start = 0, int end = 0, std::string text = {});
+void Request(InputEvent::Type type, HWND hwnd, int start = 0, int end = 0, std::string text = {}, int index = 0);
 
 void InitComponent(gpointer iface, gpointer data);
 void InitAction(gpointer iface, gpointer data);
