@@ -18,6 +18,7 @@ access_session() {
     skip "$name: needs $missing (make deps)"
     finish
   fi
-  # The bus's own chatter (services it activates) is not the test's output.
-  QUILL_ACCESS_SESSION=1 exec dbus-run-session -- bash "$0" "${ACCESS_ARGS[@]}" 2> >(grep -v '^dbus-daemon\[' >&2)
+  # The bus's own chatter (services it activates, the registry saying it runs) is not the test's.
+  QUILL_ACCESS_SESSION=1 exec dbus-run-session -- bash "$0" "${ACCESS_ARGS[@]}" \
+    > >(grep --line-buffered -v '^SpiRegistry daemon is running') 2> >(grep -v '^dbus-daemon\[' >&2)
 }
