@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake ninja-build pkg-config g++ clang libclang-rt-14-dev libpng-dev zlib1g-dev \
   libfreetype-dev libfontconfig-dev libsdl2-dev fonts-wqy-zenhei libgtest-dev libbenchmark-dev \
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox xclip libx11-dev libxfixes-dev \
-  adwaita-icon-theme dpkg-dev file lintian desktop-file-utils appstream e2fsprogs
+  adwaita-icon-theme dpkg-dev file lintian desktop-file-utils appstream e2fsprogs \
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus python3-pyatspi orca
 # The window managers the real-window tests run under in `make test` (openbox above is the main
 # one), and what their start-up and checks need: a private D-Bus for them, dbus-launch (to see that
 # the program launches no bus), wmctrl (a fullscreen request). Their recommendations are not needed.

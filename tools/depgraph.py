@@ -33,7 +33,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 PROGRAM = ["base", "ui", "capture", "stamping", "app"]
-LAYER = ["core", "kernel", "gdi", "user", "controls", "startup", "drivers/headless", "drivers/sdl"]
+LAYER = ["core", "kernel", "gdi", "user", "controls", "access", "startup", "drivers/headless", "drivers/sdl"]
 PUBLIC = "platform"  # platform/include: windows.h, win/*.h, quill/*.h
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 TABLE = ROOT / "docs" / "ARCHITECTURE.md"

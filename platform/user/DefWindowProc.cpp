@@ -7,6 +7,7 @@
 #include "gdi/GdiState.h"
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -21,7 +22,8 @@ LRESULT OnSetText(HWND hwnd, LPCSTR text) {
   Window* w = Win(hwnd);
   if (!w) return FALSE;
   w->text = text ? text : "";
-  if (IsTopLevel(w)) {
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd);
+  if (Win(hwnd) && IsTopLevel(Win(hwnd))) {
     UpdateDriverTopLevel(hwnd);
     RedrawFrameNow(hwnd);
   }

@@ -8,6 +8,7 @@
 
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -56,6 +57,7 @@ void ActivateTopLevel(HWND hwnd, int how) {
   BringToTop(hwnd);
   Send(hwnd, WM_NCACTIVATE, TRUE, 0);
   Send(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));
+  NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd);
 }
 
 void DeactivateApp() {
@@ -76,6 +78,7 @@ void DeactivateApp() {
     u.focus = nullptr;
     Send(f, WM_KILLFOCUS, 0, 0);
   }
+  NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, nullptr);  // another program's window is in front
 }
 
 void ActivateNextAfter(HWND leaving) {
@@ -127,6 +130,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     if (old) {
       u.focus = nullptr;
       SendMessageA(old, WM_KILLFOCUS, 0, 0);
+      NotifyWinEvent(EVENT_OBJECT_FOCUS, nullptr);
     }
     return old;
   }
@@ -144,6 +148,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
   if (!self) return old;
   u.focus = hwnd;
   SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(Win(old) ? old : nullptr), 0);
+  NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd);
   return old;
 }
 

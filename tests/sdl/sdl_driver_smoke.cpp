@@ -67,6 +67,10 @@ const char* TypeName(InputEvent::Type t) {
     case InputEvent::Type::Expose: return "Expose";
     case InputEvent::Type::Moved: return "Moved";
     case InputEvent::Type::ScreenChanged: return "ScreenChanged";
+    case InputEvent::Type::AccessAction: return "AccessAction";
+    case InputEvent::Type::AccessFocus: return "AccessFocus";
+    case InputEvent::Type::AccessSelect: return "AccessSelect";
+    case InputEvent::Type::AccessReplace: return "AccessReplace";
   }
   return "?";
 }

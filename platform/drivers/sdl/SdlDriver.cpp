@@ -106,6 +106,7 @@ bool SdlDriver::Open(RECT* primaryScreen) {
                                              SDL_getenv("QT_SCALE_FACTOR"), x11_.ResourceDpi()});
     scaleFixed_ = false;
     SDL_StartTextInput();
+    access_.Start(scale_);
   }
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDisplayBounds(0, &bounds) != 0) return false;

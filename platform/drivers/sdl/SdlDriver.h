@@ -26,6 +26,8 @@
 //                    that there is no display.
 //   SetPointerShape  the desktop's standard pointers.
 //   SetTextInputRect the input method's candidate window beside the caret.
+//   OfferAccessibility the accessible tree on the desktop's accessibility bus (AccessBridge.h), with
+//                    GLib's main context served from the driver's own wait.
 // On X11 it waits for input on the X connections itself (X11Desktop.h says why). Running out of
 // memory inside any of these fails that call (a frame not presented is presented whole later)
 // and never lets an exception out into the layer.
@@ -47,6 +49,7 @@
 #include <vector>
 
 #include "core/Image.h"
+#include "drivers/sdl/AccessBridge.h"
 #include "drivers/sdl/SdlTopLevel.h"
 #include "drivers/sdl/X11Desktop.h"
 #include "quill/driver.h"
@@ -76,6 +79,7 @@ class SdlDriver : public Driver {
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
   void SetPointerShape(UINT standardCursor) override;
   void SetTextInputRect(HWND window, const RECT& screen) override;
+  void OfferAccessibility(AccessModel& model) override { access_.Offer(model); }
 
   // The factor between the layer's pixels and the desktop's; 1 until Open.
   int Scale() const { return scale_; }
@@ -109,6 +113,7 @@ class SdlDriver : public Driver {
   std::vector<std::unique_ptr<SdlTopLevel>> windows_;  // in creation order
   Uint32 keyDownWindow_ = 0;  // the last event translated was a key-down in this window
   std::vector<InputEvent> pending_;  // events the driver raises itself, handed out with the next pump
+  AccessBridge access_;  // last declared: it goes first, while the desktop is still there
 };
 
 }  // namespace quill

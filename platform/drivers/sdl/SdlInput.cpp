@@ -57,6 +57,8 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     TranslateGrabbedPointer(out);
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
+    access_.Serve();
+    access_.TakeRequests(out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did
     // ourselves) do not end a wait.
     if (out.size() > before || waitMs == 0) return;
@@ -77,9 +79,14 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     }
     if (lostFrames_) until(retryFramesAt_);
     if (x11_.IsOpen() && x11_.KnowsSdlDisplay()) {
-      x11_.Wait(wait);
-    } else if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) {
-      Translate(event, out);
+      std::vector<pollfd> accessFds;  // the screen readers' bus, served in the same wait
+      access_.PrepareWait(accessFds, &wait);
+      x11_.Wait(wait, &accessFds);
+      access_.FinishWait(accessFds);
+    } else {
+      // Without the X connections to poll, the screen readers' bus is served every 50 ms.
+      if (access_.On()) wait = wait < 0 ? 50 : std::min(wait, 50);
+      if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) Translate(event, out);
     }
   }
 }

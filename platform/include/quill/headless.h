@@ -11,6 +11,8 @@
 //   - an in-memory clipboard and primary selection (UTF-8) and recorded message boxes (answered
 //     OK at once);
 //   - the pointer shape and the input method's caret rectangle, as last set;
+//   - the accessible tree (quill/access.h), for a test to read on the user-interface thread, and
+//     the requests of an assistive technology injected as input;
 //   - PNG dumps of the screen or of one window; with the environment variable QUILL_HEADLESS_DUMP
 //     naming a folder, every presentation also writes the screen there as a numbered PNG;
 //   - a place for a whole-program harness to wait (InputWait, implemented by
@@ -71,6 +73,7 @@ class HeadlessDriver : public Driver {
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
   void SetPointerShape(UINT standardCursor) override;
   void SetTextInputRect(HWND window, const RECT& screen) override;
+  void OfferAccessibility(AccessModel& model) override { access_ = &model; }
 
   // The screen, composed from what was presented.
   void ComposeScreen();
@@ -101,6 +104,12 @@ class HeadlessDriver : public Driver {
   void Minimize(HWND hwnd);
   void Restore(HWND hwnd);
   void MoveByDesktop(HWND hwnd, int clientX, int clientY);  // the desktop moved the window
+  // What an assistive technology asks (an InputEvent of an Access... type).
+  void AccessRequest(const InputEvent& request) { Push(request); }
+
+  // The accessible tree the layer offered; null before SetDriver. Read it on the user-interface
+  // thread only; it keeps events once a test asks it to Listen.
+  AccessModel* Accessibility() { return access_; }
 
   UINT PointerShape();    // the standard cursor number last set (0 before any)
   RECT TextInputRect();   // screen rectangle of the caret last reported
@@ -141,6 +150,7 @@ class HeadlessDriver : public Driver {
   std::string dumpFolder_;
   int dumpCounter_ = 0;
   InputWait* inputWait_ = nullptr;
+  AccessModel* access_ = nullptr;
 };
 
 // Single-threaded tests: processes every message, input event and paint until nothing is left,

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A screen reader's view of the real window over AT-SPI, in a D-Bus session of its own: the
+# accessible tree with every control's role, name, states and relations; a coordinate typed with
+# X input and read back; the name set through the editable-text interface; Preview pressed through
+# its action, heard as the overlay labels' name changes; Save pressed the same way, with the file
+# it writes; a radio box's action running its handler. Controls are found through the tree, never
+# by copied coordinates.
+#
+#   tests/desktop/access.sh [path/to/quillmark]
+set -uo pipefail
+ACCESS_ARGS=("$@")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/probe/dbus_session.sh"
+access_session access
+bin=${1:-}
+source "$here/lib.sh"
+desk_begin access
+atspi() { /usr/bin/python3 "$here/probe/atspi_probe.py" "$@"; }
+
+start_program "$bin" "$work/log" || { check "the program starts" false; finish; }
+# The client area's place on the screen, as the X server has it.
+origin=$(xwininfo -id "$QM_WIN" | awk '/Absolute upper-left [XY]/ {printf "%s ", $4}')
+# shellcheck disable=SC2086
+check "the accessible tree shows every control as a screen reader needs it" atspi tree $origin
+
+# Typed with the keyboard and mouse, read back by the screen reader.
+read -r x y < <(atspi center 经度 entry)
+xdotool mousemove --sync "$x" "$y" click 1
+keys ctrl+a
+type_text 39.9042
+check "a longitude typed with X input is read back through AT-SPI" atspi text 经度 39.9042
+check "the latitude set through the editable-text interface" atspi settext 纬度 116.4074
+check "the name set through the editable-text interface" atspi settext 文件名 读屏测试
+
+check "Preview pressed through its action is heard as the overlay labels' new names" atspi preview
+marker=$(mktemp)
+touch -d '-1 second' "$marker"
+atspi click 保存 "push button"
+check "Save pressed through its action writes the file" qm_wait qm_saved 读屏测试 "$marker"
+rm -f "$marker"
+
+atspi click 精度保留5位 "radio button"
+check "a radio box's action checks it" atspi checked 精度保留5位
+# A text set acts as a paste: the box keeps what its limit leaves room for.
+atspi settext 经度 1 >/dev/null
+check "and runs its handler: the longitude box now takes 8 characters" atspi settext 经度 123456789 12345678
+
+stop_program
+check "the program ends with exit code 0" test "$QM_EXIT" = 0
+check "and says nothing on standard error" test ! -s "$work/log"
+
+# On a desktop scaled by two, the extents are the desktop's pixels.
+QUILL_SCALE=2 start_program "$bin" "$work/log" || { check "the program starts at scale 2" false; finish; }
+origin=$(xwininfo -id "$QM_WIN" | awk '/Absolute upper-left [XY]/ {printf "%s ", $4}')
+# shellcheck disable=SC2086
+check "at scale 2 a node's extents are twice as large, where it is on the screen" atspi place $origin 2
+stop_program
+finish
