@@ -14,6 +14,9 @@ source "$here/probe/dbus_session.sh"
 access_session access
 bin=${1:-}
 source "$here/lib.sh"
+# A screen large enough that the window at twice its size still fits: a window that would not fit
+# is shown at the largest factor that does (scale.sh).
+export XVFB_SCREEN=2560x1600x24
 desk_begin access
 atspi() { /usr/bin/python3 "$here/probe/atspi_probe.py" "$@"; }
 
