@@ -34,6 +34,8 @@ type_text 39.9042
 check "a longitude typed with X input is read back through AT-SPI" atspi text 经度 39.9042
 check "the latitude set through the editable-text interface" atspi settext 纬度 116.4074
 check "the name set through the editable-text interface" atspi settext 文件名 读屏测试
+check "a text inserted with a length past its end goes in whole, and nothing after it" \
+  atspi insert 纬度 8 5 1000000 116.40745
 
 check "Preview pressed through its action is heard as the overlay labels' new names" atspi preview
 marker=$(mktemp)

@@ -172,6 +172,11 @@ def main(argv):
         held = argv[4] if len(argv) > 4 else argv[3]
         entry.queryEditableText().setTextContents(argv[3])
         return until(lambda: entry.queryText().getText(0, -1) == held, f"{held} in {argv[2]}")
+    if command == "insert":
+        # insert NAME POSITION TEXT LENGTH EXPECTED: a length past the text's end inserts it whole.
+        entry = node(argv[2], "entry")
+        entry.queryEditableText().insertText(int(argv[3]), argv[4], int(argv[5]))
+        return until(lambda: entry.queryText().getText(0, -1) == argv[6], f"{argv[6]} in {argv[2]}")
     if command == "click":
         return node(argv[2], argv[3]).queryAction().doAction(0)
     if command == "checked":
