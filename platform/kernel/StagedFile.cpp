@@ -36,6 +36,19 @@ DWORD CreateNewFile(int folder, mode_t mode, UniqueFd* file, std::string* stagin
   return ERROR_SUCCESS;
 }
 
+// Flushes `fd` to the disk. A file system that has no way to flush it answers EINVAL (a folder
+// on one that cannot sync folders, a file on one that cannot sync files), EROFS or EOPNOTSUPP:
+// nothing waits to be written that it could write, so that is no failure. Failing there instead
+// would make every Save on such a file system fail, the new file or the folder being no safer for
+// it; the name still changes hands in one step, as far as that file system keeps its own order.
+// Any other error (EIO above all) means something did not reach the disk, and fails the Save.
+DWORD Flush(int fd) {
+  if (sys::Fsync(fd) == 0) return ERROR_SUCCESS;
+  const int error = errno;
+  if (error == EINVAL || error == EROFS || error == EOPNOTSUPP) return ERROR_SUCCESS;  // ENOTSUP is EOPNOTSUPP
+  return error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
 }  // namespace
 
 StagedFile::StagedFile(UniqueFd folder, const struct stat& folderStatus, std::string target, Earlier earlier)
@@ -73,8 +86,7 @@ DWORD StagedFile::Commit(int temp) {
   // The name has changed hands: the earlier file, and its lease, go. Only then is the folder
   // flushed, so that nobody waits for the disk to open the new file.
   if (earlier_.fd.Valid()) sys::Close(earlier_.fd.Release());
-  if (sys::Fsync(folder_.Get()) != 0) return ErrorFromErrno(errno);
-  return ERROR_SUCCESS;
+  return Flush(folder_.Get());
 }
 
 DWORD StagedFile::TakeName(int temp) {
@@ -85,7 +97,8 @@ DWORD StagedFile::TakeName(int temp) {
     if (restored != ERROR_SUCCESS) return restored;
     LetOthersIn(earlier_.fd.Get(), earlier_.hold);
   }
-  if (sys::Fsync(temp) != 0) return ErrorFromErrno(errno);
+  DWORD flushed = Flush(temp);
+  if (flushed != ERROR_SUCCESS) return flushed;
 
   if (replaces) {
     DWORD held = HoldAgain(earlier_.fd.Get());

@@ -107,6 +107,50 @@ TEST(SaveCalls, TheNewFileIsFlushedBeforeItTakesTheNameAndTheFolderAfterAndReade
   }
 }
 
+// A file system that cannot flush a folder (or a file) says so with EINVAL, EROFS or EOPNOTSUPP:
+// there is nothing to wait for, and the Save has succeeded (before, a folder it could not flush
+// made CloseHandle report access denied after the name had taken the new file). A flush that
+// fails to write is a failure: of the folder's, with the new file in place; of the new file's,
+// before it takes the name, so that the earlier file stays.
+TEST(SaveCalls, AFlushTheFileSystemCannotMakeIsNoFailureAndAFlushThatFailsIs) {
+  struct Case {
+    const char* what;
+    bool folder;  // the folder's flush, else the new file's
+    int error;
+    DWORD reported;  // ERROR_SUCCESS when the Save succeeds
+  } cases[] = {
+      {"folder, EINVAL", true, EINVAL, ERROR_SUCCESS},
+      {"folder, EROFS", true, EROFS, ERROR_SUCCESS},
+      {"folder, EOPNOTSUPP", true, EOPNOTSUPP, ERROR_SUCCESS},
+      {"folder, EIO", true, EIO, ERROR_WRITE_FAULT},
+      {"new file, EINVAL", false, EINVAL, ERROR_SUCCESS},
+      {"new file, EIO", false, EIO, ERROR_WRITE_FAULT},
+      {"new file, ENOSPC", false, ENOSPC, ERROR_DISK_FULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDrive drive;
+    const std::string path = drive.Desktop() + "/GPS.jpg";
+    TempDrive::Write(path, "earlier picture");
+    HostCallShim shim;
+    // The folder is the one descriptor flushed after a rename.
+    shim.fault = [&](const HostCall& call, size_t) {
+      if (call.name != "fsync") return 0;
+      bool renamed = false;
+      for (const HostCall& made : shim.Calls()) renamed = renamed || (made.name == "renameat2" && made.result == 0);
+      return renamed == c.folder ? c.error : 0;
+    };
+    SetLastError(0);
+    const bool saved = quill::testing::SaveFile(kName, "new picture");
+    EXPECT_EQ(saved, c.reported == ERROR_SUCCESS);
+    if (!saved) {
+      EXPECT_EQ(GetLastError(), c.reported);
+    }
+    EXPECT_EQ(TempDrive::Read(path), c.folder || saved ? "new picture" : "earlier picture");
+    EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"GPS.jpg"});
+  }
+}
+
 struct FaultMode {
   const char* what;
   int error;
