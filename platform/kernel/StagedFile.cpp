@@ -101,7 +101,7 @@ DWORD StagedFile::TakeName(int temp) {
   if (flushed != ERROR_SUCCESS) return flushed;
 
   if (replaces) {
-    DWORD held = HoldAgain(earlier_.fd.Get());
+    DWORD held = HoldAgain(earlier_.fd.Get(), earlier_.hold);
     if (held != ERROR_SUCCESS) return held;
     if (staging_.empty()) {
       DWORD linked = LinkUnderStagingName(folder, temp, &staging_);

@@ -177,6 +177,34 @@ TEST(OtherPrograms, AFileAnotherProgramMakesUnderANewNameWhileASaveWritesItIsKep
   }
 }
 
+// An opening that lets others read (FILE_SHARE_READ) keeps only exclusive openings out, at the open
+// and again when the name changes hands: a reader of the earlier file, there before the Save or
+// coming while it writes, does not make it fail (before, the name's change took a hold that admits
+// nobody, and the Save failed with a sharing violation).
+TEST(OtherPrograms, AReaderThatTheShareModeAllowsDoesNotFailTheSave) {
+  TempDrive drive;
+  const std::string path = drive.Desktop() + "/photo.jpg";
+  for (bool readerFirst : {true, false}) {
+    SCOPED_TRACE(readerFirst ? "the reader was there first" : "the reader came while the Save wrote");
+    TempDrive::Write(path, "earlier picture");
+    auto read = [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK) >= 0; };
+    std::unique_ptr<Holder> reader;
+    if (readerFirst) reader = std::make_unique<Holder>(read);
+    HANDLE file = CreateFileA("C:\\Users\\Administrator\\Desktop\\photo.jpg", GENERIC_WRITE, FILE_SHARE_READ,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    if (!reader) reader = std::make_unique<Holder>(read);
+    EXPECT_TRUE(reader->Holds());
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "new picture", 11, &written, nullptr));
+    SetLastError(0);
+    EXPECT_TRUE(CloseHandle(file)) << "error " << GetLastError();
+    reader.reset();
+    EXPECT_EQ(TempDrive::Read(path), "new picture");
+    EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"photo.jpg"});
+  }
+}
+
 // A hard link in the desktop folder to a file outside the drive: the Save replaces the name in the
 // folder, so the link is broken and the outside file stays exactly as it was.
 TEST(OtherPrograms, AHardLinkToAFileOutsideTheDriveIsNotWrittenThrough) {
