@@ -167,6 +167,8 @@ HANDLE OpenOnce(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD cre
           openError = ENOENT;
           continue;
         }
+        earlier.device = st.st_dev;
+        earlier.inode = st.st_ino;
         DWORD held = Hold(earlier.fd.Get(), shareMode, &earlier.hold);
         if (held != ERROR_SUCCESS) return Fail(held);
       } else if (NewNameBeingWritten(folder, target.leaf)) {
