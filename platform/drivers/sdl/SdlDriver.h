@@ -51,7 +51,7 @@
 #include "core/Image.h"
 #include "drivers/sdl/AccessBridge.h"
 #include "drivers/sdl/SdlTopLevel.h"
-#include "drivers/sdl/X11Desktop.h"
+#include "drivers/sdl/x11/X11Desktop.h"
 #include "quill/driver.h"
 
 namespace quill {
