@@ -130,9 +130,10 @@ HICON SmallIconOf(const Window* w) {
   return w->cls->icon;
 }
 
-// The frame's own strokes go on the window DC's canvas, opened for them alone: the public calls that
-// draw the icon, the title and the edges run while no canvas over the DC is open, so the DC has one
-// writer at a time and each call sees the DC as any other caller would.
+// The frame, the caption's face, its icon and its buttons go on the window DC's canvas, opened for
+// them alone; the title, the frame line and the edges are drawn with the public calls while no
+// canvas over the DC is open, so the DC has one writer at a time and each call sees the DC as any
+// other caller would.
 template <class Strokes>
 void OnCanvas(HDC hdc, Strokes strokes) {
   gdi::DcCanvas canvas(hdc);  // marks what the strokes drew for presentation when it goes
@@ -145,6 +146,7 @@ void PaintCaption(HDC hdc, const Window* w, int width, int height) {
   COLORREF border = GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
   COLORREF text = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
   int f = FrameThickness(w->style, w->exStyle), caption = GetSystemMetrics(SM_CYCAPTION);
+  int titleLeft = f + 6, titleRight = width - f - 4;
   OnCanvas(hdc, [&](gdi::Canvas& canvas) {
     // The frame takes the caption's colour so the window reads as one piece, outlined by the border.
     canvas.Fill(RECT{0, 0, width, f + caption}, bg);
@@ -155,17 +157,13 @@ void PaintCaption(HDC hdc, const Window* w, int width, int height) {
     canvas.Fill(RECT{0, height - 1, width, height}, border);
     canvas.Fill(RECT{0, 0, 1, height}, border);
     canvas.Fill(RECT{width - 1, 0, width, height}, border);
-  });
 
-  int titleLeft = f + 6;
-  if (HICON icon = SmallIconOf(w); IconOf(icon)) {
-    int size = GetSystemMetrics(SM_CXSMICON);
-    DrawIconEx(hdc, f + (caption - size) / 2 + 2, f + (caption - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
-    titleLeft = f + caption + 4;
-  }
-  int titleRight = width - f - 4;
-  const UserState& u = U();
-  OnCanvas(hdc, [&](gdi::Canvas& canvas) {
+    if (const Icon* icon = IconOf(SmallIconOf(w))) {
+      int size = GetSystemMetrics(SM_CXSMICON);
+      DrawIconOnCanvas(canvas, *icon, f + (caption - size) / 2 + 2, f + (caption - size) / 2, size, size);
+      titleLeft = f + caption + 4;
+    }
+    const UserState& u = U();
     for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
       RECT r = CaptionButtonRect(w, hit);
       if (RectEmpty(r)) continue;
@@ -178,6 +176,7 @@ void PaintCaption(HDC hdc, const Window* w, int width, int height) {
       DrawGlyph(canvas, hit, r, glyph);
     }
   });
+  // The title lies between the icon and the buttons, apart from both.
   if (!w->text.empty() && titleRight > titleLeft)
     DrawCaptionTitle(hdc, RECT{titleLeft, f, titleRight, f + caption}, w->text, text);
 }
