@@ -1,5 +1,5 @@
 # Drives the real program on an X display with real input events (XTEST, through xdotool).
-# Sourced by tests/e2e/e2e.sh and tools/run.sh. Needs DISPLAY, xdotool, xmodmap, xwininfo, xprop
+# Sourced by tests/desktop/lib.sh (so by every real-window test) and tools/run.sh. Needs DISPLAY, xdotool, xmodmap, xwininfo, xprop
 # and ImageMagick. Every step waits for a condition with a deadline (QM_TIMEOUT seconds, default 30)
 # instead of sleeping for a fixed time, so a loaded machine makes it slower, not flaky.
 #
