@@ -43,11 +43,16 @@ same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 
 GREEN='rgb(196,254,167)'  # the overlay labels' text colour
 BLACK='rgb(0,0,0)'        # the entry boxes' text colour
-LABEL1=88x24+150+104      # the first label, down to where the second one's text begins
-LABEL2=96x24+144+128      # the second label, below the first one's text
-EDIT1=76x16+386+98        # inside the sunken edges of the entry boxes
-EDIT2=76x16+386+130
-PICTURE=328x584+0+0
+# Where to look, from the program's layout. The two overlay labels overlap: the first is read
+# from its top down to where the second one's text begins (its own line of text, 24 rows), the
+# second from there to its bottom.
+read -r l1_left l1_top l1_width _ < <(qm_rect 透明标签1)
+read -r l2_left l2_top l2_width l2_height < <(qm_rect 透明标签2)
+LABEL1=${l1_width}x24+$l1_left+$l1_top
+LABEL2=${l2_width}x$((l2_top + l2_height - l1_top - 24))+$l2_left+$((l1_top + 24))
+EDIT1=$(qm_geometry 编辑框1)  # inside the sunken edges of the entry boxes
+EDIT2=$(qm_geometry 编辑框2)
+PICTURE=$(qm_geometry 图片框1)
 
 # shot_glyphs PREFIX: a screenshot of the window and the glyphs of both entry boxes.
 shot_glyphs() {
