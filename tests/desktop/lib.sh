@@ -23,7 +23,7 @@
 #   desk_probe NAME     sets probe to the test program build/bin/NAME, or ends when it is not built
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=${bin:-$root/build/bin/quillmark}
-source "$root/tests/desktop/support/session.sh"
+source "$root/tests/desktop/support/session.sh" || exit 2
 
 QUILL_XVFB_PID=
 QM_PID=

@@ -65,7 +65,7 @@ qm_middle() {
   echo "$((left + width / 2)) $((top + height / 2))"
 }
 
-qm_read_layout || { return 2 2>/dev/null || exit 2; }
+qm_read_layout || return 2
 read -r -a QM_EDIT1 < <(qm_middle 编辑框1)
 read -r -a QM_EDIT2 < <(qm_middle 编辑框2)
 read -r -a QM_PREVIEW < <(qm_middle 按钮1)
