@@ -49,8 +49,10 @@ if command -v setxkbmap >/dev/null; then
   click_at "${QM_NAME[@]}"
   keys ctrl+a
   xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift
-  setxkbmap us
+  # The program reads a key with the layout the server has when it gets to the key, so the
+  # German layout stays until the box shows what the key typed.
   check "AltGr+Q on a German layout types @" box_holds @
+  setxkbmap us
 else
   skip "AltGr needs setxkbmap"
 fi
