@@ -39,6 +39,9 @@ class AccessBridge {
   void TakeRequests(std::vector<InputEvent>& out) {
     if (bridge_) bridge_->TakeRequests(out);
   }
+  void SetScale(int scale) {
+    if (bridge_) bridge_->SetScale(scale);
+  }
 
  private:
   AccessModel* model_ = nullptr;

@@ -1,4 +1,4 @@
-#include "drivers/sdl/X11Clipboard.h"
+#include "drivers/sdl/x11/X11Clipboard.h"
 
 #include <X11/Xatom.h>
 #include <poll.h>
