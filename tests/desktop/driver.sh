@@ -28,11 +28,15 @@ run() {  # run SCALE SCREEN
   local scale=$1 launched
   echo "== scale $scale on a $2 screen"
   eval "$(XVFB_SCREEN=$2 "$root/tools/xvfb.sh" start)"
+  # A log of its own for each run: the shell empties the file only once the probe's process has
+  # started, and a wait that began before that would find the last run's READY in it.
+  log=$work/log.$scale
   launched=$(date +%s%N)
   QUILL_SCALE=$scale "$probe" 20 >"$log" 2>"$work/err" &
   QM_PID=$!
   qm_wait ready
-  if ! check "scale $scale: the probe gets its window up" logged '^READY'; then
+  check "scale $scale: the probe gets its window up" logged '^READY'
+  if ! logged '^READY'; then
     cat "$log" "$work/err"
     kill "$QM_PID" 2>/dev/null
     QM_PID=
