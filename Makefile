@@ -1,12 +1,13 @@
 # The front door. Every target installs what is missing first, so a fresh machine needs only `make test`.
-.PHONY: all deps deps-desktops build test test-desktops test-unit test-asan test-e2e run bench fuzz install package clean
+.PHONY: all deps deps-desktops build test test-desktops run bench fuzz install package clean
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 DEB_PACKAGES := cmake ninja-build pkg-config g++ clang libclang-rt-14-dev libpng-dev zlib1g-dev \
   libfreetype-dev libfontconfig-dev libsdl2-dev fonts-wqy-zenhei libgtest-dev libbenchmark-dev \
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox xclip libx11-dev libxfixes-dev \
-  adwaita-icon-theme dpkg-dev file lintian desktop-file-utils appstream e2fsprogs
+  adwaita-icon-theme dpkg-dev file lintian desktop-file-utils appstream e2fsprogs \
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core dbus python3-pyatspi orca
 # The window managers the real-window tests run under in `make test` (openbox above is the main
 # one), and what their start-up and checks need: a private D-Bus for them, dbus-launch (to see that
 # the program launches no bus), wmctrl (a fullscreen request). Their recommendations are not needed.
@@ -47,11 +48,12 @@ test: build
 test-desktops: deps-desktops build
 	DESK_MATRIX="xfwm4 metacity icewm kwin mutter" bash tests/desktop/run.sh
 
-# Only the program itself is built here (the suite, benchmarks and soak tools are left for
-# `make build`), so the window comes up soon after the packages are in.
+# Only the program itself is built here, with the probe that tells where its controls are (for the
+# session shown without a display); the suite, benchmarks and soak tools are left for `make build`,
+# so the window comes up soon after the packages are in.
 run: deps
 	cmake --preset release >/dev/null
-	cmake --build build -j $(JOBS) --target quillmark
+	cmake --build build -j $(JOBS) --target quillmark layout_probe
 	bash tools/run.sh
 
 bench: build

@@ -8,7 +8,9 @@
    same job, alternating the two --runs times each; wall time from spawn to reaped, peak RSS from
    the child's own resource usage.
 3. The real program under the X display named by $DISPLAY (an Xvfb started by tools/bench.sh):
-   process start to the first frame shown, with QUILL_EXIT_AFTER_FIRST_FRAME=1.
+   process start to the first frame shown, with QUILL_EXIT_AFTER_FIRST_FRAME=1; without a
+   session bus (the screen-reader bridge off), then with one on which the accessibility bus runs
+   (the bridge on).
 """
 
 import argparse
@@ -16,6 +18,7 @@ import json
 import os
 import platform
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -102,11 +105,14 @@ def run_comparison(build, runs):
 
 # --- 3. The real window under Xvfb -----------------------------------------------------------------
 
-def run_first_frame(build, runs):
+def run_first_frame(build, runs, extra_env=None):
     if not os.environ.get("DISPLAY"):
         return None
     work = tempfile.mkdtemp(prefix="quillmark-bench-")
     env = dict(os.environ, QUILLMARK_DRIVE_C=os.path.join(work, "drive_c"), QUILL_EXIT_AFTER_FIRST_FRAME="1")
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+        env.pop(name, None)  # without a bus the screen-reader bridge stays off
+    env.update(extra_env or {})
     argv = [os.path.join(build, "bin", "quillmark")]
     spawn_timed(argv, env)  # untimed: the page cache and the drive folder
     times, rss, cpus = [], [], []
@@ -119,6 +125,20 @@ def run_first_frame(build, runs):
         cpus.append(cpu * 1e3)
     shutil.rmtree(work, ignore_errors=True)
     return {"ms": median(times), "rss_kib": median(rss), "cpu_ms": median(cpus)}
+
+
+def run_first_frame_with_bridge(build, runs):
+    """The same with the screen-reader bridge on: a session bus of its own, on which the
+    accessibility bus is already up (the untimed first run starts it), as on a desktop where a
+    screen reader runs."""
+    if not os.environ.get("DISPLAY") or not shutil.which("dbus-daemon"):
+        return None
+    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                         capture_output=True, text=True, check=True).stdout.split()
+    try:
+        return run_first_frame(build, runs, {"DBUS_SESSION_BUS_ADDRESS": bus[0]})
+    finally:
+        os.kill(int(bus[1]), signal.SIGTERM)
 
 
 # --- The table --------------------------------------------------------------------------------------
@@ -157,6 +177,7 @@ def main():
     pieces = run_pieces(build, args.reps)
     comparison = run_comparison(build, args.runs)
     frame = run_first_frame(build, max(10, args.runs // 3))
+    bridged = run_first_frame_with_bridge(build, max(10, args.runs // 3))
 
     rows = []  # (what, median, memory, budget, met)
 
@@ -195,6 +216,11 @@ def main():
                      "<= 60 ms, <= 20 MiB", "yes" if met else "no"))
     else:
         rows.append(("Real window under Xvfb: start to first frame", "not run (no DISPLAY)", "", "", ""))
+    if bridged:
+        met = bridged["ms"] <= 60 and bridged["rss_kib"] / MIB <= 20
+        rows.append(("The same with the screen-reader bridge on", fmt_ms(bridged["ms"]),
+                     f"{bridged['rss_kib'] / MIB:.1f} MiB peak; CPU {fmt_ms(bridged['cpu_ms'])}",
+                     "<= 60 ms, <= 20 MiB", "yes" if met else "no"))
 
     header = ("Measurement", "Median", "Memory", "Budget", "Met")
     lines = ["| " + " | ".join(header) + " |", "|" + "|".join("---" for _ in header) + "|"]

@@ -6,7 +6,8 @@
 # The files are what `cmake --install` puts under /usr, the program stripped, plus what Debian asks of every
 # package: the manual page compressed, the copyright file and a changelog. The version is the
 # project's (project(... VERSION) in CMakeLists.txt); Depends is worked out by dpkg-shlibdeps from
-# the libraries the program links, plus the font the text layer looks for by name.
+# the libraries the program links, plus the font the text layer looks for by name; the
+# accessibility bus of at-spi2-core, which screen readers need, is recommended.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -29,6 +30,10 @@ DESTDIR=$pkg cmake --install "$build" --prefix /usr >/dev/null
 # Stripped as Debian's own tools strip a program: the debug information and the two sections that
 # only name the compiler.
 strip --remove-section=.comment --remove-section=.note "$pkg/usr/bin/quillmark"
+# The screen-reader bridge, a module the program opens only where a screen reader listens.
+module=usr/lib/quillmark/quillmark-atk.so
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$pkg/$module"
+chmod 644 "$pkg/$module"
 
 doc=$pkg/usr/share/doc/quillmark
 install -D -m 644 "$root/packaging/copyright" "$doc/copyright"
@@ -48,7 +53,7 @@ find "$pkg/usr/share/man" -type f -name '*.[0-9]' -exec gzip -9n {} +
 
 printf 'Source: quillmark\n\nPackage: quillmark\nArchitecture: any\n' >"$work/debian/control"
 mkdir -p "$pkg/DEBIAN"  # (which is also how dpkg-shlibdeps knows where the package's root is)
-shlibs=$(cd "$work" && dpkg-shlibdeps -O debian/quillmark/usr/bin/quillmark)
+shlibs=$(cd "$work" && dpkg-shlibdeps -O debian/quillmark/usr/bin/quillmark "debian/quillmark/$module")
 depends="${shlibs#shlibs:Depends=}, $font_package"
 
 (cd "$pkg" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$pkg/DEBIAN/md5sums"
@@ -59,6 +64,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -s -k --apparent-size "$pkg/usr" | cut -f1)
 Depends: $depends
+Recommends: at-spi2-core
 Section: graphics
 Priority: optional
 Description: stamp two coordinates onto a positioning-status picture

@@ -2,7 +2,8 @@
 # Installs the build into a temporary staging folder (DESTDIR) under a prefix and checks that a
 # Linux desktop would find everything: the program on the prefix's bin, the menu entry that starts
 # it by that name, the icon the entry names in the hicolor theme at the sizes a menu asks for, the
-# software-centre description and the manual page.
+# software-centre description, the manual page, and the screen-reader module where the program
+# looks for it (lib/quillmark beside its bin).
 #
 #   packaging/check_install.sh [BUILD_DIR] [PREFIX]     (defaults: build, /usr/local)
 set -euo pipefail
@@ -37,6 +38,7 @@ check "the 48 px icon is the one the window carries" \
 check "the metainfo names the menu entry" \
   grep -q '<launchable type="desktop-id">quillmark.desktop</launchable>' "$top"/share/metainfo/*.metainfo.xml
 check "the manual page is man1/quillmark.1" test -f "$top/share/man/man1/quillmark.1"
-check "nothing else is installed" test "$(find "$stage" -type f | wc -l)" = 8
+check "the screen-reader module is lib/quillmark/quillmark-atk.so" test -f "$top/lib/quillmark/quillmark-atk.so"
+check "nothing else is installed" test "$(find "$stage" -type f | wc -l)" = 9
 echo "$passed passed, $failed failed"
 [ $failed = 0 ]

@@ -43,6 +43,7 @@ apt_get() { DEBIAN_FRONTEND=noninteractive quiet apt-get -o DPkg::Lock::Timeout=
 dpkg-deb -x "$deb" "$unpacked"
 field() { dpkg-deb -f "$deb" "$1"; }
 expected_files="/usr/bin/quillmark
+/usr/lib/quillmark/quillmark-atk.so
 /usr/share/applications/quillmark.desktop
 /usr/share/doc/quillmark/changelog.gz
 /usr/share/doc/quillmark/copyright
@@ -52,15 +53,18 @@ expected_files="/usr/bin/quillmark
 /usr/share/icons/hicolor/48x48/apps/quillmark.png
 /usr/share/man/man1/quillmark.1.gz
 /usr/share/metainfo/org.example.Quillmark.metainfo.xml"
-check "it holds exactly the program, the menu entry, four icons, the metainfo, the manual and the two documents" \
+check "it holds exactly the program, its screen-reader module, the menu entry, four icons, the metainfo, the manual and the two documents" \
   test "$(cd "$unpacked" && find . -type f -printf '/%P\n' | LC_ALL=C sort)" = "$expected_files"
 check "it is quillmark $version for this machine's architecture" \
   test "$(field Package) $(field Version) $(field Architecture)" = "quillmark $version $(dpkg --print-architecture)"
 depends=$(field Depends)
 has_depend() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16 fonts-wqy-zenhei; do
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libpng16-16 fonts-wqy-zenhei \
+  libatk1.0-0 libatk-bridge2.0-0; do
   check "Depends names $lib" has_depend $lib
 done
+# The accessibility bus that screen readers use comes with the desktop's at-spi2-core.
+check "Recommends at-spi2-core" test "$(field Recommends)" = at-spi2-core
 stripped() { [[ "$(file -b "$unpacked/usr/bin/quillmark")" == *", stripped"* ]]; }
 check "the program is stripped" stripped
 icon_sizes=

@@ -8,6 +8,7 @@
 #include "controls/ButtonPaint.h"
 #include "controls/ButtonState.h"
 #include "user/Tracked.h"
+#include "user/WinEvents.h"
 #include "win/controls.h"
 #include "win/user.h"
 
@@ -229,6 +230,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case BM_SETCHECK:
       if (IsRadio(hwnd) && s.checked != (wParam == BST_CHECKED)) {
         s.checked = wParam == BST_CHECKED;
+        user::NotifyWinEvent(user::EVENT_OBJECT_STATECHANGE, hwnd);
         Repaint(hwnd);
       }
       return 0;

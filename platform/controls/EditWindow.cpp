@@ -8,6 +8,7 @@
 
 #include "core/Layer.h"
 #include "kernel/CodePage.h"
+#include "user/WinEvents.h"
 #include "win/controls.h"
 #include "win/gdi.h"
 #include "win/imm.h"
@@ -257,6 +258,8 @@ LRESULT EditWindow::OnCreate(const CREATESTRUCTA* create) {
 // it with EN_UPDATE and EN_CHANGE like any other change (only multi-line edits stay silent).
 LRESULT EditWindow::OnSetText(const char* text) {
   model_.SetText(text ? text : "");
+  TellChange(true);
+  if (!Alive()) return TRUE;
   view_.ScrollHome();
   if (!Notify(EN_UPDATE)) return TRUE;
   Invalidate();
@@ -282,7 +285,8 @@ LRESULT EditWindow::OnSetSel(int start, int end) {
     const size_t to = end < 0 ? size : static_cast<size_t>(end);
     model_.Select(static_cast<size_t>(start), to);
   }
-  Invalidate();
+  TellChange(false);
+  if (Alive()) Invalidate();
   return 0;
 }
 
@@ -664,8 +668,15 @@ void EditWindow::ScrollCaretIntoView() {
   if (dc.get()) view_.ScrollToCaret(dc.get(), Shown(), ClientWidth());
 }
 
+void EditWindow::TellChange(bool text) {
+  if (text) user::NotifyWinEvent(user::EVENT_OBJECT_VALUECHANGE, hwnd_);
+  if (Alive()) user::NotifyWinEvent(user::EVENT_OBJECT_TEXTSELECTIONCHANGED, hwnd_);
+}
+
 // What the user selects becomes the desktop's primary selection, as in any entry box there.
 void EditWindow::AfterMove() {
+  TellChange(false);
+  if (!Alive()) return;
   ScrollCaretIntoView();
   RestartBlink();
   Invalidate();
@@ -675,6 +686,8 @@ void EditWindow::AfterMove() {
 
 // EN_UPDATE goes out when the new text is ready but not yet shown, EN_CHANGE once it is.
 void EditWindow::AfterEdit(EditModel::Outcome outcome) {
+  TellChange(outcome.changed);
+  if (!Alive()) return;
   RestartBlink();
   if (outcome.limited && !Notify(EN_MAXTEXT)) return;
   if (!outcome.changed) return;

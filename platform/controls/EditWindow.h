@@ -61,6 +61,9 @@ class EditWindow : public user::ControlState {
   void ShowContextMenu(POINT screen);
 
   // [after an action]
+  // Tells an assistive technology that the text (when `text`) or the caret and selection may have
+  // changed (user/WinEvents.h), before anything else hears of it.
+  void TellChange(bool text);
   // Sends the notifications an edit calls for (EN_MAXTEXT, EN_UPDATE, EN_CHANGE) and redraws.
   void AfterEdit(EditModel::Outcome outcome);
   // The caret moved or the selection changed: keep the caret in view, restart its blink, redraw.

@@ -16,13 +16,13 @@
 
 namespace quill {
 
-// The parts in the order a reset destroys them, whatever order they were first used in: windows
-// first (each takes its control's state with it, and may name any object), then DCs and drawing
+// The parts in the order a reset destroys them, whatever order they were first used in: the
+// accessibility model first (it only remembers what it saw of the windows), then windows (each takes its control's state with it, and may name any object), then DCs and drawing
 // objects, then icons (whose images are drawing objects' pixels), then files, and last the blocks
 // the process heap handed out. The layer's start-up makes them in the reverse order, each before
 // the parts that use it.
-enum class LayerOrder { Windows, Gdi, Icons, Files, Heap };
-inline constexpr size_t kLayerParts = 5;
+enum class LayerOrder { Access, Windows, Gdi, Icons, Files, Heap };
+inline constexpr size_t kLayerParts = 6;
 
 // The state one part keeps in the context. A part's state derives from this and names its place:
 // `static constexpr LayerOrder kOrder = ...;`.

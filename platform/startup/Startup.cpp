@@ -1,7 +1,10 @@
 // The layer's start-up: the one place that knows all of its parts, so that no part has to reach
 // up to a part above it. It makes the parts' state in the context, each before the parts that use
 // it, hands the drawing part the window manager's answers and the window manager the standard
-// controls' registration, and installs the driver.
+// controls' registration, installs the driver and offers it the accessible tree, whose requests
+// the window manager hands to the model.
+#include "access/Model.h"
+#include "access/Requests.h"
 #include "controls/StandardClasses.h"
 #include "core/Layer.h"
 #include "gdi/GdiState.h"
@@ -22,7 +25,9 @@ void SetDriver(std::unique_ptr<Driver> driver) {
   gdi::InstallWindowSide(user::WindowSideForDrawing());
   layer.Get<user::UserState>();
   user::SetStandardClasses(&controls::EnsureStandardClasses);
+  user::SetAccessRequests(&access::Perform);
   layer.InstallDriver(std::move(driver));
+  if (Driver* installed = layer.CurrentDriver()) installed->OfferAccessibility(access::Model());
 }
 
 }  // namespace quill

@@ -9,6 +9,7 @@
 #include "kernel/CodePage.h"
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -23,7 +24,8 @@ LRESULT OnSetText(HWND hwnd, LPCSTR text) {
   Window* w = Win(hwnd);
   if (!w) return FALSE;
   w->text = text ? text : "";
-  if (IsTopLevel(w)) {
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd);
+  if (Win(hwnd) && IsTopLevel(Win(hwnd))) {
     UpdateDriverTopLevel(hwnd);
     RedrawFrameNow(hwnd);
   }

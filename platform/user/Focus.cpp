@@ -9,6 +9,7 @@
 
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -57,6 +58,7 @@ void ActivateTopLevel(HWND hwnd, int how) {
   BringToTop(hwnd);
   Send(hwnd, WM_NCACTIVATE, TRUE, 0);
   Send(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));
+  NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd);
 }
 
 void DeactivateApp() {
@@ -78,6 +80,7 @@ void DeactivateApp() {
     u.focus = nullptr;
     Send(f, WM_KILLFOCUS, 0, 0);
   }
+  NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, nullptr);  // another program's window is in front
 }
 
 void ActivateNextAfter(HWND leaving) {
@@ -131,6 +134,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
       FocusLeavingComposition(old);
       u.focus = nullptr;
       SendMessageA(old, WM_KILLFOCUS, 0, 0);
+      NotifyWinEvent(EVENT_OBJECT_FOCUS, nullptr);
     }
     return old;
   }
@@ -151,6 +155,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
   if (!self) return old;
   u.focus = hwnd;
   SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(Win(old) ? old : nullptr), 0);
+  NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd);
   return old;
 }
 

@@ -77,7 +77,7 @@ namespace quill::user {
 
 void ImeCompositionChanged(const InputEvent& e) {
   UserState& u = U();
-  if (e.text.empty()) {
+  if (e.chars.empty()) {
     // Input methods clear their composition and commit its result in either order: a commit
     // right behind the clearing ends the composition itself, with its result.
     if (!u.input.empty() && u.input.front().type == InputEvent::Type::Commit) return;
@@ -90,9 +90,9 @@ void ImeCompositionChanged(const InputEvent& e) {
     target = KeyboardTarget();
     if (!target || !Start(target)) return;
   }
-  const size_t before = static_cast<size_t>(std::clamp<int>(e.cursor, 0, static_cast<int>(e.text.size())));
-  std::string composition = cp936::FromUnicode(e.text);
-  const LONG cursor = static_cast<LONG>(cp936::FromUnicode(std::u32string_view(e.text).substr(0, before)).size());
+  const size_t before = static_cast<size_t>(std::clamp<int>(e.cursor, 0, static_cast<int>(e.chars.size())));
+  std::string composition = cp936::FromUnicode(e.chars);
+  const LONG cursor = static_cast<LONG>(cp936::FromUnicode(std::u32string_view(e.chars).substr(0, before)).size());
   // Input methods repeat an unchanged composition now and then; the window hears of changes only.
   if (composition == u.ime.composition && cursor == u.ime.cursor) return;
   u.ime.composition = std::move(composition);
@@ -102,7 +102,7 @@ void ImeCompositionChanged(const InputEvent& e) {
 
 void ImeCommitted(const InputEvent& e) {
   UserState& u = U();
-  if (e.text.empty()) return;
+  if (e.chars.empty()) return;
   HWND target = Win(u.ime.target) ? u.ime.target : nullptr;
   if (!target) {
     u.ime.target = nullptr;
@@ -114,7 +114,7 @@ void ImeCommitted(const InputEvent& e) {
   u.ime.target = nullptr;
   u.ime.composition.clear();
   u.ime.cursor = 0;
-  u.ime.result = cp936::FromUnicode(e.text);
+  u.ime.result = cp936::FromUnicode(e.chars);
   Send(target, WM_IME_COMPOSITION, LastCharacter(u.ime.result), GCS_RESULTSTR);
   if (Win(target)) Send(target, WM_IME_ENDCOMPOSITION, 0, 0);
 }

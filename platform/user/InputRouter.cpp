@@ -339,6 +339,8 @@ std::vector<MSG> CharsForKey(const MSG& key) {
   return out;
 }
 
+void SetAccessRequests(void (*perform)(const InputEvent&)) { U().accessRequests = perform; }
+
 HWND HitTestPoint(POINT pt, int* hit) {
   *hit = HTNOWHERE;
   for (HWND top : std::vector<HWND>(U().topLevels)) {
@@ -401,6 +403,12 @@ bool ConvertNextInput() {
       if (Window* w = Win(e.window); w && IsTopLevel(w))
         SetPos(e.window, nullptr, e.screen.x - w->client.left, e.screen.y - w->client.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case InputEvent::Type::AccessAction:
+    case InputEvent::Type::AccessFocus:
+    case InputEvent::Type::AccessSelect:
+    case InputEvent::Type::AccessReplace:
+      if (u.accessRequests) u.accessRequests(e);
       break;
   }
   return true;

@@ -109,6 +109,11 @@ struct UserState : LayerPart {
   // Registers the standard controls' classes (EDIT, BUTTON); handed over by the layer's start-up,
   // which knows the controls part, so this part never names it.
   void (*standardClasses)() = nullptr;
+  // Performs the requests of an assistive technology (InputEvent::Type::Access...), handed over by
+  // the layer's start-up from the accessibility model, which sits above this part.
+  void (*accessRequests)(const InputEvent&) = nullptr;
+  // Where the window events go (user/WinEvents.h's WinEventSink); null while nobody listens.
+  void (*winEventSink)(DWORD event, HWND hwnd) = nullptr;
   std::vector<HWND> topLevels;  // Z order: front() is the top-most
 
   // The queue.
@@ -203,6 +208,9 @@ bool ConvertNextInput();  // turns one pending driver event into messages; false
 // The character messages of the text `key` (a key-down message just retrieved) typed, once:
 // TranslateMessage posts them. Empty for any other message.
 std::vector<MSG> CharsForKey(const MSG& key);
+// Where an assistive technology's requests go (the accessibility model; handed over by the
+// layer's start-up, since that model sits above the window manager).
+void SetAccessRequests(void (*perform)(const InputEvent&));
 // The window under a screen point as the mouse finds it (WM_NCHITTEST top-down), and its hit code.
 HWND HitTestPoint(POINT screen, int* hit);
 // Where keys go: the focus window, or the active window when nothing has the focus.

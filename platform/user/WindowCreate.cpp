@@ -8,6 +8,7 @@
 #include "gdi/text/TextEngine.h"
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -34,6 +35,9 @@ void FreeTree(HWND hwnd) {
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   w = Win(hwnd);
   if (!w) return;
+  // Told while the window is still in its parent's list, so a listener learns where it was.
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd);
+  if (!(w = Win(hwnd))) return;
   UserState& u = U();
   auto& siblings = Siblings(w);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
@@ -159,6 +163,7 @@ static HWND CreateWindowExAUnguarded(DWORD exStyle, LPCSTR className, LPCSTR win
   if (!(w = made.get())) return nullptr;
   SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
   if (!made) return nullptr;
+  NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd);
   if (visible) ShowWindow(hwnd, (style & WS_CHILD) ? SW_SHOWNA : SW_SHOW);
   UpdateDriverTopLevel(hwnd);
   return made ? hwnd : nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -129,6 +130,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     w->style |= WS_DISABLED;
     WindowLeaving(hwnd, Leaving::Disabled);  // a disabled window keeps neither the focus nor the mouse
   }
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd);
   Send(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);  // unless losing the focus ended it
 
   return wasDisabled;

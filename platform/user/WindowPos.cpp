@@ -6,6 +6,7 @@
 #include "kernel/OutOfMemory.h"
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -112,6 +113,8 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
   wp.cy = newRect.bottom - newRect.top;
   wp.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
   SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  if (!(w = self.get())) return TRUE;
+  if (wasVisible != ((w->style & WS_VISIBLE) != 0)) NotifyWinEvent(wasVisible ? EVENT_OBJECT_HIDE : EVENT_OBJECT_SHOW, hwnd);
   if (!self) return TRUE;
 
   if (topLevel) {

@@ -3,6 +3,7 @@
 
 #include "user/Tracked.h"
 #include "user/UserState.h"
+#include "user/WinEvents.h"
 #include "windows.h"
 
 using namespace quill;
@@ -96,5 +97,6 @@ HWND WINAPI SetParent(HWND child, HWND newParent) {
   if (visible)
     SetPos(child, nullptr, 0, 0, 0, 0,
            SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (moving) NotifyWinEvent(EVENT_OBJECT_PARENTCHANGE, child);
   return old;
 }

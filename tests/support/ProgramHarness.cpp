@@ -103,6 +103,7 @@ void ProgramHarness::MouseMove(int x, int y) { driver_->MouseMove(x, y); Settle(
 void ProgramHarness::MouseDown(int x, int y, int b) { driver_->MouseDown(x, y, b); Settle(); }
 void ProgramHarness::MouseUp(int x, int y, int b) { driver_->MouseUp(x, y, b); Settle(); }
 void ProgramHarness::Click(int x, int y, int b) { driver_->Click(x, y, b); Settle(); }
+void ProgramHarness::AccessRequest(const InputEvent& request) { driver_->AccessRequest(request); Settle(); }
 void ProgramHarness::DoubleClick(int x, int y) { driver_->DoubleClick(x, y); Settle(); }
 void ProgramHarness::Deactivate() { driver_->Deactivate(); Settle(); }
 void ProgramHarness::Activate(HWND hwnd) { driver_->Activate(hwnd); Settle(); }

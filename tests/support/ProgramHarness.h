@@ -69,6 +69,7 @@ class ProgramHarness : private InputWait {
   void Minimize(HWND hwnd);
   void Restore(HWND hwnd);
   void AdvanceTime(uint64_t ms);
+  void AccessRequest(const InputEvent& request);
   void RunOnUi(std::function<void()> closure);
 
   bool Exited();

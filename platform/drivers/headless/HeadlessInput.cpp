@@ -117,15 +117,15 @@ void HeadlessDriver::MoveByDesktop(HWND hwnd, int clientX, int clientY) {
 void HeadlessDriver::Compose(const std::string& utf8, int cursor) {
   InputEvent e;
   e.type = InputEvent::Type::Composition;
-  e.text = cp936::Utf8ToUtf32(utf8);
-  e.cursor = cursor < 0 ? static_cast<int>(e.text.size()) : cursor;
+  e.chars = cp936::Utf8ToUtf32(utf8);
+  e.cursor = cursor < 0 ? static_cast<int>(e.chars.size()) : cursor;
   Push(e);
 }
 
 void HeadlessDriver::Commit(const std::string& utf8) {
   InputEvent e;
   e.type = InputEvent::Type::Commit;
-  e.text = cp936::Utf8ToUtf32(utf8);
+  e.chars = cp936::Utf8ToUtf32(utf8);
   Push(e);
 }
 

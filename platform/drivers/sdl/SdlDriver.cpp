@@ -105,6 +105,7 @@ bool SdlDriver::Open(RECT* primaryScreen) {
                                              SDL_getenv("QT_SCALE_FACTOR"), x11_.ResourceDpi()});
     scaleFixed_ = false;
     SDL_StartTextInput();
+    access_.Start(scale_);
   }
   SDL_Rect bounds{0, 0, 0, 0};
   if (SDL_GetDisplayBounds(0, &bounds) != 0) return false;
@@ -170,6 +171,7 @@ void SdlDriver::FitScale(SdlTopLevel& window, const TopLevelInfo& info) {
   centre.x = std::clamp<int>(centre.x, area.x + frameW / 2, area.x + area.w - (frameW - frameW / 2));
   centre.y = std::clamp<int>(centre.y, area.y + frameH / 2, area.y + area.h - (frameH - frameH / 2));
   scale_ = fit;
+  access_.SetScale(fit);  // a screen reader's extents are where the window now is
   window.Rescale(fit, centre);
   // The layer learns its new screen first, then where the window now is on it.
   pending_.push_back(InputEvent{});

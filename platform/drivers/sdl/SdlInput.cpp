@@ -58,6 +58,8 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
     ReleaseKeysKeptByInputMethod(out);
+    access_.Serve();
+    access_.TakeRequests(out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did
     // ourselves) do not end a wait.
     if (out.size() > before || waitMs == 0) return;
@@ -82,9 +84,14 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     // composition is open, SDL is pumped often enough that the commit shows without delay.
     if (composing_) until(now + kComposingPollMs);
     if (x11_.IsOpen() && x11_.KnowsSdlDisplay()) {
-      x11_.Wait(wait);
-    } else if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) {
-      Translate(event, out);
+      std::vector<pollfd> accessFds;  // the screen readers' bus, served in the same wait
+      access_.PrepareWait(accessFds, &wait);
+      x11_.Wait(wait, &accessFds);
+      access_.FinishWait(accessFds);
+    } else {
+      // Without the X connections to poll, the screen readers' bus is served every 50 ms.
+      if (access_.On()) wait = wait < 0 ? 50 : std::min(wait, 50);
+      if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) Translate(event, out);
     }
   }
 }
@@ -191,11 +198,11 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       // What the input method committed. SDL cuts a long commit into pieces of its short event
       // buffer, which follow each other: they are one commit.
       if (!out.empty() && out.back().type == InputEvent::Type::Commit && out.back().window == (w ? w->Hwnd() : nullptr)) {
-        out.back().text += cp936::Utf8ToUtf32(event.text.text);
+        out.back().chars += cp936::Utf8ToUtf32(event.text.text);
         return;
       }
       InputEvent e = Make(InputEvent::Type::Commit, w ? w->Hwnd() : nullptr);
-      e.text = cp936::Utf8ToUtf32(event.text.text);
+      e.chars = cp936::Utf8ToUtf32(event.text.text);
       out.push_back(e);
       return;
     }
@@ -249,10 +256,10 @@ void SdlDriver::TranslateComposition(Uint32 windowId, const char* utf8, int star
                                      std::vector<InputEvent>& out) {
   SdlTopLevel* w = FindById(windowId);
   InputEvent e = Make(InputEvent::Type::Composition, w ? w->Hwnd() : nullptr);
-  e.text = cp936::Utf8ToUtf32(utf8);
-  const int size = static_cast<int>(e.text.size());
+  e.chars = cp936::Utf8ToUtf32(utf8);
+  const int size = static_cast<int>(e.chars.size());
   e.cursor = start < 0 ? size : std::clamp(start + std::max(length, 0), 0, size);
-  composing_ = !e.text.empty();
+  composing_ = !e.chars.empty();
   out.push_back(e);
 }
 

@@ -13,6 +13,7 @@
 
 namespace quill {
 
+class AccessModel;  // quill/access.h
 struct ImageView;  // a surface's pixels, as the layer keeps them
 
 // The desktop behind the program's windows (COLOR_BACKGROUND). A driver that draws its own screen
@@ -37,10 +38,18 @@ struct InputEvent {
     Moved,          // the desktop moved `window` (the user dragged its frame, or the window manager
                     // placed it): the client area's top-left is now at `screen`
     ScreenChanged,  // the screen is another size in the layer's pixels: Open reports it anew
-    Composition,    // the input method's composition is now `text` with its cursor before
-                    // character `cursor`; empty text: it ended without a result (cancelled)
-    Commit,         // the input method committed `text` (the result of a composition, or text it
+    Composition,    // the input method's composition is now `chars` with its cursor before
+                    // character `cursor`; none: it ended without a result (cancelled)
+    Commit,         // the input method committed `chars` (the result of a composition, or text it
                     // produced without one)
+
+    // What an assistive technology (a screen reader, quill/access.h) asks of the node `window`.
+    // They come as input, so that the layer performs them from its message loop the way it
+    // handles a click or a paste, and the program's handlers run as they always do.
+    AccessAction,   // do the node's action number `index` (a button's or radio box's click)
+    AccessFocus,    // give the node the keyboard focus
+    AccessSelect,   // select characters [start, end) of the node's text (start == end: the caret)
+    AccessReplace,  // replace characters [start, end) of the node's text by `text`, as a paste
   };
   Type type = Type::MouseMove;
   HWND window = nullptr;  // the top-level window concerned, where the event names one
@@ -51,10 +60,13 @@ struct InputEvent {
   // its WM_KEYDOWN: it reaches a window only when the key message is translated, so a key that
   // someone takes first (a popup menu choosing an item by its letter) types nothing.
   bool byKey = false;
-  std::u32string text;  // Composition, Commit
-  int cursor = 0;       // Composition: characters of `text` before the input method's cursor
+  std::u32string chars;  // Composition, Commit
+  int cursor = 0;        // Composition: characters of `chars` before the input method's cursor
   POINT screen{0, 0};
   int button = 0;  // 0 left, 1 right, 2 middle
+  int index = 0;            // AccessAction
+  int start = 0, end = 0;   // AccessSelect, AccessReplace: character offsets
+  std::string text;         // AccessReplace: UTF-8
 };
 
 // What the driver needs to know to show one top-level window.
@@ -128,6 +140,11 @@ class Driver {
   // The program dropped the composition (its window lost the focus, or it asked to cancel): the
   // input method forgets what it was composing, so the next keys start afresh.
   virtual void ResetComposition() {}
+
+  // The accessible tree of the program's windows, handed over once when the driver is installed.
+  // A driver that can reach the desktop's assistive technologies listens to it (AccessModel::
+  // Listen) while they can hear; one that cannot ignores it, and the model then costs nothing.
+  virtual void OfferAccessibility(AccessModel& model) { (void)model; }
 };
 
 }  // namespace quill

@@ -13,6 +13,8 @@
 //   - an input method scripted by the test: compositions (text and cursor), commits and
 //     cancellations as input, and a count of the resets the layer asked of it;
 //   - the pointer shape and the input method's caret rectangle, as last set;
+//   - the accessible tree (quill/access.h), for a test to read on the user-interface thread, and
+//     the requests of an assistive technology injected as input;
 //   - PNG dumps of the screen or of one window; with the environment variable QUILL_HEADLESS_DUMP
 //     naming a folder, every presentation also writes the screen there as a numbered PNG;
 //   - a place for a whole-program harness to wait (InputWait, implemented by
@@ -75,6 +77,8 @@ class HeadlessDriver : public Driver {
   void SetTextInputRect(HWND window, const RECT& screen) override;
   void ResetComposition() override;
 
+  void OfferAccessibility(AccessModel& model) override { access_ = &model; }
+
   // The screen, composed from what was presented.
   void ComposeScreen();
   COLORREF ScreenPixel(int x, int y);  // CLR_INVALID outside the screen
@@ -109,6 +113,13 @@ class HeadlessDriver : public Driver {
   void Compose(const std::string& utf8, int cursor = -1);
   void Commit(const std::string& utf8);
   void CancelComposition() { Compose(""); }
+
+  // What an assistive technology asks (an InputEvent of an Access... type).
+  void AccessRequest(const InputEvent& request) { Push(request); }
+
+  // The accessible tree the layer offered; null before SetDriver. Read it on the user-interface
+  // thread only; it keeps events once a test asks it to Listen.
+  AccessModel* Accessibility() { return access_; }
 
   UINT PointerShape();    // the standard cursor number last set (0 before any)
   RECT TextInputRect();   // screen rectangle of the caret last reported
@@ -151,6 +162,7 @@ class HeadlessDriver : public Driver {
   std::string dumpFolder_;
   int dumpCounter_ = 0;
   InputWait* inputWait_ = nullptr;
+  AccessModel* access_ = nullptr;
 };
 
 // Single-threaded tests: processes every message, input event and paint until nothing is left,

@@ -1,4 +1,4 @@
-#include "drivers/sdl/X11Desktop.h"
+#include "drivers/sdl/x11/X11Desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drivers/sdl/X11Clipboard.h"
+#include "drivers/sdl/x11/X11Clipboard.h"
 
 namespace quill {
 
@@ -131,13 +131,15 @@ unsigned long X11Desktop::Intern(const char* name) { return XInternAtom(display_
 
 // [waiting] --------------------------------------------------------------------------------------
 
-void X11Desktop::Wait(int waitMs) {
+void X11Desktop::Wait(int waitMs, std::vector<pollfd>* more) {
   if (!display_ || !sdlDisplay_) return;
   // Events already read from the sockets would not wake a poll.
   if (XEventsQueued(sdlDisplay_, QueuedAfterFlush) > 0 || XEventsQueued(display_, QueuedAfterFlush) > 0) return;
-  pollfd fds[2] = {{ConnectionNumber(sdlDisplay_), POLLIN, 0}, {ConnectionNumber(display_), POLLIN, 0}};
+  std::vector<pollfd> fds{{ConnectionNumber(sdlDisplay_), POLLIN, 0}, {ConnectionNumber(display_), POLLIN, 0}};
+  if (more) fds.insert(fds.end(), more->begin(), more->end());
   // A transfer to a slow requestor must not wait longer than it may stay idle.
-  poll(fds, 2, waitMs);
+  poll(fds.data(), fds.size(), waitMs);
+  if (more) std::copy(fds.begin() + 2, fds.end(), more->begin());
 }
 
 void X11Desktop::ProcessEvents() {

@@ -1,7 +1,7 @@
 // Drives the SDL driver without the layer: one top-level window of the main window's size, a test
 // picture, then every input event printed as one line, until a close request or the time is up.
 //
-// Output lines (smoke.sh reads them):
+// Output lines (tests/desktop/driver.sh reads them):
 //   SCREEN left top right bottom SCALE s     the screen the driver reports, and its scale factor
 //   CLIENT left top                          where the client area is, in screen coordinates
 //   FIRST_FRAME_NS ns  FIRST_FRAME_MS ms     wall clock when the first frame was on screen, and
@@ -70,6 +70,10 @@ const char* TypeName(InputEvent::Type t) {
     case InputEvent::Type::ScreenChanged: return "ScreenChanged";
     case InputEvent::Type::Composition: return "Composition";
     case InputEvent::Type::Commit: return "Commit";
+    case InputEvent::Type::AccessAction: return "AccessAction";
+    case InputEvent::Type::AccessFocus: return "AccessFocus";
+    case InputEvent::Type::AccessSelect: return "AccessSelect";
+    case InputEvent::Type::AccessReplace: return "AccessReplace";
   }
   return "?";
 }
@@ -84,7 +88,7 @@ void Print(const InputEvent& e, HWND main) {
       break;
     case InputEvent::Type::Composition:
     case InputEvent::Type::Commit:
-      std::printf(" text=\"%s\" cursor=%d", quill::cp936::Utf32ToUtf8(e.text).c_str(), e.cursor);
+      std::printf(" text=\"%s\" cursor=%d", quill::cp936::Utf32ToUtf8(e.chars).c_str(), e.cursor);
       break;
     case InputEvent::Type::MouseMove:
     case InputEvent::Type::Moved: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;

@@ -18,6 +18,8 @@
 // expected and ignored; errors on any other connection go to the handler that was there before.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,8 +60,9 @@ class X11Desktop {
   bool KnowsSdlDisplay() const { return sdlDisplay_ != nullptr; }
 
   // Waits until either connection has input, or `waitMs` passed (-1: no limit). Returns at once
-  // when events are already queued.
-  void Wait(int waitMs);
+  // when events are already queued. `more` are further descriptors to wait on in the same poll;
+  // their answers are written back.
+  void Wait(int waitMs, std::vector<pollfd>* more = nullptr);
 
   // Handles the events of its own connection (clipboard requests from other programs).
   void ProcessEvents();
