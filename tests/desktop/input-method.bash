@@ -101,17 +101,18 @@ ime_start() {
 S=1  # the scale factor of the running program
 # What the last look at the screen found (composed); nothing yet.
 UNDER=0 CARET_X=0 CARET_Y=0 CAND="0 0 0 0"
-NAME_BOX=(384 240 80 24) EDIT1_BOX=(384 96 80 20)  # client x, y, width, height, unscaled
+# The inside of the name box's sunken edge: client x, y, width, height, unscaled.
+read -r -a NAME_BOX < <(qm_rect 编辑框3)
 
-# inside X Y W H: the inside of a box's sunken edge (unscaled client coordinates) as a crop
-# geometry in the window shot's pixels.
-inside() { echo "$((($3 - 4) * S))x$((($4 - 4) * S))+$((($1 + 2) * S))+$((($2 + 2) * S))"; }
+# inside X Y W H: the inside of a box (unscaled client coordinates) as a crop geometry in the
+# window shot's pixels.
+inside() { echo "$(($3 * S))x$(($4 * S))+$(($1 * S))+$(($2 * S))"; }
 
 # underline SHOT X Y W H: the longest horizontal run of dark pixels inside a box in a window shot,
 # as "LENGTH RIGHT ROW" in the shot's pixels (its length, the column just right of it, its row);
 # a glyph's strokes are shorter than a character.
 underline() {
-  local shot=$1 x=$((($2 + 2) * S)) y=$((($3 + 2) * S))
+  local shot=$1 x=$(($2 * S)) y=$(($3 * S))
   shift
   convert "$shot" -crop "$(inside "$@")" +repage -depth 8 ppm:- | python3 -c '
 import sys
@@ -321,7 +322,7 @@ check "after Ctrl+A while composing the input method composes and commits again"
 
 empty_box "${QM_NAME[@]}"
 pinyin "$IME_LONG"
-inner=$((NAME_BOX[2] * S - 4 * S))
+inner=$((NAME_BOX[2] * S))
 check "a composition of over 32 bytes shows whole, across the box" qm_wait composed $((inner - 12 * S))
 keys Return
 check "and commits whole" holds "${QM_NAME[@]}" "$IME_LONG"
