@@ -101,9 +101,9 @@ run() {  # run SCALE SCREEN
   # into SDL's queue before any real input).
   committed() {
     tr '\n' ' ' <"$log" | grep -qE \
-      'KeyDown vk=0x09 window=main EVENT Commit text="你" .*KeyDown vk=0x25 window=main EVENT Commit text="好" .*KeyDown vk=0x41 window=main EVENT Commit text="中" .*KeyDown vk=0x51 window=main EVENT Text U\+0051 byKey'
+      'KeyDown vk=0x09 window=main EVENT Commit text="你" .*KeyDown vk=0x25 window=main EVENT Commit text="好" .*KeyDown vk=0x41 window=main EVENT Commit text="中" .*KeyDown vk=0x51 window=main EVENT Text U\+0051 byKey .*KeyDown vk=0x37 window=main EVENT Text U\+0037 byKey'
   }
-  check "scale $scale: a commit after Tab, Left or Ctrl+A is a commit; a typed Q is the key's" committed
+  check "scale $scale: a commit after Tab, Left or Ctrl+A is a commit; a typed Q and Alt+7's 7 are the keys'" committed
   check "scale $scale: focusing the window activates it" logged "^EVENT Activate window=main"
   local keys want_keys
   keys=$(awk '/^EVENT KeyDown/ {sub("vk=", "", $3); printf "%s ", $3}' "$log")

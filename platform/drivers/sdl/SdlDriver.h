@@ -14,8 +14,9 @@
 //                    window manager gives a window is refused.
 //   Present          the dirty part of the client area, enlarged by the scale factor.
 //   PumpInput        keys as virtual-key codes, typed characters (bound to the key-down that typed
-//                    them, InputEvent::byKey), the input method's composition and commits, the mouse
-//                    in the layer's screen coordinates, activation, close requests, minimise and
+//                    them, InputEvent::byKey; text after a key that types nothing is a commit),
+//                    the input method's composition and commits, the mouse in the layer's screen
+//                    coordinates, activation, close requests, minimise and
 //                    restore, moves by the desktop, and Expose when the desktop window lost its
 //                    pixels.
 //   NowMs            SDL's millisecond clock.
@@ -123,6 +124,7 @@ class SdlDriver : public Driver {
   std::vector<std::pair<UINT, SDL_Cursor*>> cursors_;  // made on first use
   std::vector<std::unique_ptr<SdlTopLevel>> windows_;  // in creation order
   Uint32 keyDownWindow_ = 0;  // the last event translated was a key-down in this window
+  SDL_Keycode keyDownChord_ = 0;  // that key, when Ctrl or Alt was held with it
   bool composing_ = false;    // the input method shows a composition
   static constexpr int kComposingPollMs = 40;
   std::vector<InputEvent> pending_;  // events the driver raises itself, handed out with the next pump

@@ -28,6 +28,15 @@ int ButtonIndex(Uint8 button, bool* known) {
   }
 }
 
+// The text after a key-down with Ctrl or Alt is that key's when it is what the keyboard types
+// for it: one character, the key's own (or, as X gives it for Alt with Shift, another printable
+// ASCII character). Anything else, Chinese above all, is an input method's commit.
+bool IsKeysOwnText(const char* utf8, SDL_Keycode key) {
+  const std::u32string text = cp936::Utf8ToUtf32(utf8);
+  if (text.size() != 1) return false;
+  return static_cast<SDL_Keycode>(text[0]) == key || (text[0] >= U' ' && text[0] < 0x7F);
+}
+
 }  // namespace
 
 void SdlDriver::PumpInput(std::vector<InputEvent>& out, int waitMs) {
@@ -159,7 +168,9 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
   // (text an input method commits comes without a key event of its own): text right after a
   // key-down we passed on, of a key that can type, is that key's.
   const Uint32 keyDownWindow = keyDownWindow_;
+  const SDL_Keycode keyDownChord = keyDownChord_;
   keyDownWindow_ = 0;
+  keyDownChord_ = 0;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -176,16 +187,20 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       e.vk = vk;
       out.push_back(e);
       if (altGr && e.type == InputEvent::Type::KeyUp) out.push_back(ctrl);
-      // Only a key that can type has text of its own: text after Tab, an arrow or Ctrl+A is
-      // the input method's commit, which goes to the window as such.
-      if (event.type == SDL_KEYDOWN && KeyCanType(event.key.keysym, (event.key.keysym.mod & KMOD_RALT) && x11_.RightAltIsAltGr())) {
+      // Only a key with a character has text of its own: text after Tab or an arrow is the input
+      // method's commit, which goes to the window as such. With Ctrl or Alt held, the keyboard
+      // types the key's own character at most (Alt+7 is a system character to the platform).
+      const SDL_Keysym& key = event.key.keysym;
+      if (event.type == SDL_KEYDOWN && KeyHasCharacter(key)) {
         keyDownWindow_ = event.key.windowID;
+        keyDownChord_ = KeyHasChordModifier(key, (key.mod & KMOD_RALT) && x11_.RightAltIsAltGr()) ? key.sym : 0;
       }
       return;
     }
     case SDL_TEXTINPUT: {
       SdlTopLevel* w = FindById(event.text.windowID);
-      if (keyDownWindow != 0 && keyDownWindow == event.text.windowID) {
+      if (keyDownWindow != 0 && keyDownWindow == event.text.windowID &&
+          (!keyDownChord || IsKeysOwnText(event.text.text, keyDownChord))) {
         // What the key typed.
         for (char32_t ch : cp936::Utf8ToUtf32(event.text.text)) {
           InputEvent e = Make(InputEvent::Type::Text, w ? w->Hwnd() : nullptr);

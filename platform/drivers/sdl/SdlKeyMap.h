@@ -12,9 +12,11 @@ namespace quill {
 // digit row, named keys and the numeric keypad follow the key's position.
 UINT VirtualKeyFromSdl(const SDL_Keysym& key);
 
-// Whether the key, with the modifiers held, can type a character: a key with a printable symbol
-// (the keypad's digits and operators too), and neither Ctrl nor Alt held (AltGr, where the layout
-// has it, types). Tab, Return, Esc, Backspace, navigation and function keys never type.
-bool KeyCanType(const SDL_Keysym& key, bool rightAltIsAltGr);
+// Whether the key has a character to type: a printable symbol (the keypad's digits and operators
+// too). Tab, Return, Esc, Backspace, navigation and function keys have none.
+bool KeyHasCharacter(const SDL_Keysym& key);
+
+// Whether Ctrl or Alt is held with the key (AltGr, where the layout has it, is neither).
+bool KeyHasChordModifier(const SDL_Keysym& key, bool rightAltIsAltGr);
 
 }  // namespace quill

@@ -184,12 +184,13 @@ int main(int argc, char** argv) {
   const std::string clip = "\xe7\xbb\x8f\xe5\xba\xa6 35.123456";
   driver.SetClipboardText(clip);
   std::printf("CLIPBOARD %s\n", driver.GetClipboardText() == clip ? "ok" : "bad");
-  // Before any real input: a commit after Tab, after an arrow, after Ctrl+A, and a letter typed
-  // by its key (smoke.sh checks which of them came as the key's text).
+  // Before any real input: a commit after Tab, after an arrow, after Ctrl+A, a letter typed by its
+  // key, and Alt+7 (driver.sh checks which of them came as the key's text).
   PushKeyThenText(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, "\xe4\xbd\xa0");    // 你
   PushKeyThenText(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, "\xe5\xa5\xbd");  // 好
   PushKeyThenText(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, "\xe4\xb8\xad");       // 中
   PushKeyThenText(SDLK_q, SDL_SCANCODE_Q, KMOD_LSHIFT, "Q");
+  PushKeyThenText(SDLK_7, SDL_SCANCODE_7, KMOD_LALT, "7");  // Alt+7's own character
   std::printf("READY %d\n", static_cast<int>(getpid()));
 
   const uint64_t deadline = driver.NowMs() + static_cast<uint64_t>(seconds) * 1000;
