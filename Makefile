@@ -12,6 +12,9 @@ DEB_PACKAGES := cmake ninja-build pkg-config g++ clang libclang-rt-14-dev libpng
 # one), and what their start-up and checks need: a private D-Bus for them, dbus-launch (to see that
 # the program launches no bus), wmctrl (a fullscreen request). Their recommendations are not needed.
 WM_PACKAGES := xfwm4 metacity icewm dbus dbus-x11 wmctrl
+# The input methods the real-window tests type Chinese with (ibus with its pinyin, configured
+# through dconf; fcitx5 with its pinyin). Their recommendations are not needed either.
+IME_PACKAGES := ibus ibus-libpinyin dconf-cli fcitx5 fcitx5-chinese-addons
 # kwin (with its Breeze frame) and mutter bring large package sets: only `make test-desktops`
 # installs them.
 DESKTOP_PACKAGES := kwin-x11 kwin-style-breeze mutter
@@ -28,6 +31,7 @@ all: build
 deps:
 	@$(call install_missing,,$(DEB_PACKAGES))
 	@$(call install_missing,--no-install-recommends,$(WM_PACKAGES))
+	@$(call install_missing,--no-install-recommends,$(IME_PACKAGES))
 
 deps-desktops: deps
 	@$(call install_missing,--no-install-recommends,$(DESKTOP_PACKAGES))

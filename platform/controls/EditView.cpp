@@ -139,6 +139,20 @@ void EditView::Paint(HDC dc, const RECT& client, const EditModel& model, const P
     }
   }
 
+  // The composition is marked as the platform marks it, by a line under it: at the foot of the
+  // line of text, clear of the characters' strokes.
+  if (state.compositionTo > state.compositionFrom) {
+    const size_t from = std::max(state.compositionFrom, first), to = std::min(state.compositionTo, end);
+    const int a = IndexOf(visible.pos, from), b = IndexOf(visible.pos, to);
+    if (from < to && a >= 0 && b >= 0) {
+      const int y = std::min<int>(top + height, client.bottom - 1);
+      const RECT line{client.left + kMargin + visible.x[a], y, client.left + kMargin + visible.x[b], y + 1};
+      HBRUSH brush = CreateSolidBrush(state.textColor);
+      FillRect(dc, &line, brush);
+      DeleteObject(brush);
+    }
+  }
+
   if (state.showCaret) {
     const int i = IndexOf(visible.pos, model.Caret());
     if (i >= 0) {

@@ -24,6 +24,10 @@ class EditView {
     COLORREF textColor = 0;
     bool showSelection = false;   // focused, or ES_NOHIDESEL
     bool showCaret = false;       // focused and in the visible phase of its blink
+    // An input method's composition shown in the text, [compositionFrom, compositionTo), is
+    // underlined; empty when there is none.
+    size_t compositionFrom = 0;
+    size_t compositionTo = 0;
   };
 
   size_t FirstVisible() const { return first_; }

@@ -1,5 +1,5 @@
 // Sections: [helpers] [dispatch] [text and selection messages] [keyboard] [mouse] [commands]
-//           [focus and caret] [painting] [after an action]
+//           [focus and caret] [input method] [painting] [after an action]
 #include "controls/EditWindow.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "user/WinEvents.h"
 #include "win/controls.h"
 #include "win/gdi.h"
+#include "win/imm.h"
 
 namespace quill::controls {
 
@@ -149,6 +150,21 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnKeyDown(static_cast<UINT>(wParam))) return 0;
       break;
 
+    // The composition is drawn in the box; its result goes on to DefWindowProcA, which types it
+    // as WM_IME_CHAR and WM_CHAR, the way every typed character comes (the limit, and whatever
+    // filter the owner put on WM_CHAR, apply to it alike).
+    case WM_IME_STARTCOMPOSITION:
+      if (ReadOnly()) break;
+      OnStartComposition();
+      return 0;
+    case WM_IME_COMPOSITION:
+      OnComposition(lParam);
+      if (lParam & GCS_RESULTSTR) break;
+      return 0;
+    case WM_IME_ENDCOMPOSITION:
+      OnEndComposition();
+      return 0;
+
     case WM_LBUTTONDOWN:
       OnButtonDown(GET_X_LPARAM(lParam), (wParam & MK_SHIFT) != 0);
       return 0;
@@ -183,7 +199,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (at.x == -1 && at.y == -1) {  // from the keyboard (Shift+F10, the Menu key): at the caret
         MeasuringDc dc(hwnd_, font_);
-        at = POINT{std::max(view_.CaretX(dc.get(), model_, ClientWidth()), 0), 0};
+        at = POINT{std::max(view_.CaretX(dc.get(), Shown(), ClientWidth()), 0), 0};
         ClientToScreen(hwnd_, &at);
       }
       ShowContextMenu(at);
@@ -201,7 +217,7 @@ LRESULT EditWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         caretOn_ = !caretOn_;
         // Only the caret's column changes, so only it is repainted and presented.
         MeasuringDc dc(hwnd_, font_);
-        const int x = dc.get() ? view_.CaretX(dc.get(), model_, ClientWidth()) : -1;
+        const int x = dc.get() ? view_.CaretX(dc.get(), Shown(), ClientWidth()) : -1;
         const RECT column{x, 0, x + 1, 0x3FFFFFFF};
         InvalidateRect(hwnd_, x >= 0 ? &column : nullptr, FALSE);
         return 0;
@@ -363,6 +379,7 @@ void EditWindow::OnButtonDown(int x, bool extend) {
     SetFocus(hwnd_);
     if (!Alive()) return;
   }
+  if (!DropComposition()) return;
   {
     MeasuringDc dc(hwnd_, font_);
     model_.MoveCaret(view_.HitTest(dc.get(), model_, ClientWidth(), x), extend);
@@ -406,6 +423,7 @@ void EditWindow::OnDoubleClick(int x) {
     SetFocus(hwnd_);
     if (!Alive()) return;
   }
+  if (!DropComposition()) return;
   {
     MeasuringDc dc(hwnd_, font_);
     model_.SelectWordAt(view_.CharacterAt(dc.get(), model_, ClientWidth(), x));
@@ -420,7 +438,7 @@ void EditWindow::OnMiddleClick(int x) {
     SetFocus(hwnd_);
     if (!Alive()) return;
   }
-  if (ReadOnly()) return;
+  if (!DropComposition() || ReadOnly()) return;
   const std::string text = PrimarySelection();
   if (text.empty()) return;
   {
@@ -510,6 +528,8 @@ void EditWindow::OnSetFocus() {
 
 void EditWindow::OnKillFocus() {
   focused_ = false;
+  composing_ = false;  // the layer ended it already, before the focus left
+  composition_.clear();
   DestroyCaret();
   caretOn_ = false;
   model_.CancelPendingLead();
@@ -529,6 +549,69 @@ void EditWindow::OnDestroy() {
   KillTimer(hwnd_, kBlinkTimer);
   EndDrag();
   if (GetCapture() == hwnd_) ReleaseCapture();
+}
+
+// [input method] ---------------------------------------------------------------------------------
+
+// Nothing in the text, its undo or its limit changes while the user composes: the composition is
+// only shown, until its result is typed.
+void EditWindow::OnStartComposition() {
+  composing_ = true;
+  composition_.clear();
+  compositionCursor_ = 0;
+}
+
+void EditWindow::OnComposition(LPARAM changed) {
+  if (!composing_) return;
+  if (changed & GCS_RESULTSTR) {
+    // The result takes the composition's place, typed by DefWindowProcA; a result the box
+    // refuses leaves the text as it was, and the composition goes from the screen all the same.
+    composing_ = false;
+    composition_.clear();
+    Invalidate();
+    return;
+  }
+  if (!(changed & GCS_COMPSTR)) return;
+  HIMC context = ImmGetContext(hwnd_);
+  const LONG length = ImmGetCompositionStringA(context, GCS_COMPSTR, nullptr, 0);
+  composition_.assign(static_cast<size_t>(std::max<LONG>(length, 0)), '\0');
+  if (!composition_.empty())
+    ImmGetCompositionStringA(context, GCS_COMPSTR, composition_.data(), static_cast<DWORD>(composition_.size()));
+  const LONG cursor = (changed & GCS_CURSORPOS) ? ImmGetCompositionStringA(context, GCS_CURSORPOS, nullptr, 0)
+                                                : static_cast<LONG>(composition_.size());
+  ImmReleaseContext(hwnd_, context);
+  compositionCursor_ = static_cast<size_t>(std::clamp<LONG>(cursor, 0, static_cast<LONG>(composition_.size())));
+  // The caret follows the input method's cursor, and the candidate window the caret.
+  ScrollCaretIntoView();
+  RestartBlink();
+  Invalidate();
+}
+
+void EditWindow::OnEndComposition() {
+  if (!composing_ && composition_.empty()) return;
+  composing_ = false;
+  composition_.clear();
+  ScrollCaretIntoView();
+  RestartBlink();
+  Invalidate();
+}
+
+bool EditWindow::DropComposition() {
+  if (!composing_) return true;
+  HIMC context = ImmGetContext(hwnd_);
+  ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  ImmReleaseContext(hwnd_, context);
+  return Alive();
+}
+
+EditModel EditWindow::Shown() const {
+  if (!composing_) return model_;
+  const std::string& text = model_.Text();
+  const size_t from = model_.SelectionStart(), to = model_.SelectionEnd();
+  EditModel shown;
+  shown.SetText(text.substr(0, from) + composition_ + text.substr(to));
+  shown.Select(from + compositionCursor_, from + compositionCursor_);
+  return shown;
 }
 
 // [painting] -------------------------------------------------------------------------------------
@@ -562,10 +645,16 @@ void EditWindow::OnPaint() {
     state.textColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     state.showSelection = focused_ || (GetWindowLongA(hwnd_, GWL_STYLE) & ES_NOHIDESEL);
     state.showCaret = focused_ && caretOn_ && enabled;
+    if (composing_) {
+      state.showSelection = false;
+      state.compositionFrom = model_.SelectionStart();
+      state.compositionTo = state.compositionFrom + composition_.size();
+    }
     RECT client{0, 0, 0, 0};
     GetClientRect(hwnd_, &client);
-    view_.Paint(dc, client, model_, state);
-    if (focused_) SetCaretPos(std::max(view_.CaretX(dc, model_, client.right - client.left), 0), 0);
+    const EditModel shown = Shown();
+    view_.Paint(dc, client, shown, state);
+    if (focused_) SetCaretPos(std::max(view_.CaretX(dc, shown, client.right - client.left), 0), 0);
   }
 
   if (oldFont) SelectObject(dc, oldFont);
@@ -576,7 +665,7 @@ void EditWindow::OnPaint() {
 
 void EditWindow::ScrollCaretIntoView() {
   MeasuringDc dc(hwnd_, font_);
-  if (dc.get()) view_.ScrollToCaret(dc.get(), model_, ClientWidth());
+  if (dc.get()) view_.ScrollToCaret(dc.get(), Shown(), ClientWidth());
 }
 
 void EditWindow::TellChange(bool text) {

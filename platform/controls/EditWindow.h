@@ -2,6 +2,8 @@
 // answers. The class's window procedure (EditControl.cpp) finds the instance and calls Handle.
 #pragma once
 
+#include <string>
+
 #include "controls/EditContextMenu.h"
 #include "controls/EditModel.h"
 #include "controls/EditView.h"
@@ -37,6 +39,17 @@ class EditWindow : public user::ControlState {
   void OnKillFocus();
   void OnPaint();
   void OnDestroy();
+
+  // [input method]
+  void OnStartComposition();
+  void OnComposition(LPARAM changed);
+  void OnEndComposition();
+  // A click in the box while composing: the composition is dropped, as the input method drops
+  // it when the focus goes. False when that ended the control.
+  bool DropComposition();
+  // The model as shown: while composing, with the composition in place of the selection (which
+  // the result will replace) and the caret at the input method's cursor.
+  EditModel Shown() const;
 
   // [commands shared by keys, messages and the context menu]
   void Copy();
@@ -80,6 +93,9 @@ class EditWindow : public user::ControlState {
   bool dragging_ = false;
   bool scrollTimer_ = false;  // the auto-scroll timer runs
   int dragX_ = 0;             // where the pointer last was during a drag, in client x
+  bool composing_ = false;
+  std::string composition_;       // the input method's composition, in the ANSI code page
+  size_t compositionCursor_ = 0;  // the input method's cursor: a byte offset in composition_
 };
 
 }  // namespace quill::controls

@@ -8,3 +8,4 @@
 #include "win/user.h"
 #include "win/text.h"
 #include "win/controls.h"
+#include "win/imm.h"

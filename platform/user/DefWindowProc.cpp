@@ -3,8 +3,10 @@
 #include <utility>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "gdi/GdiState.h"
+#include "kernel/CodePage.h"
 #include "user/Tracked.h"
 #include "user/UserState.h"
 #include "user/WinEvents.h"
@@ -128,6 +130,34 @@ LRESULT OnCtlColor(UINT msg, HDC hdc) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
 }
 
+// An input method's result reaches the window as WM_IME_CHAR, one message per character of the
+// code page (a double-byte character with its lead byte high).
+void TypeImeResult(HWND hwnd) {
+  HIMC context = ImmGetContext(hwnd);
+  const LONG length = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
+  std::string result(static_cast<size_t>(std::max<LONG>(length, 0)), '\0');
+  if (!result.empty()) ImmGetCompositionStringA(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(result.size()));
+  ImmReleaseContext(hwnd, context);
+  const Tracked<Window> self(hwnd);
+  for (size_t at = 0; at < result.size() && self;) {
+    const size_t n = cp936::CharLength(result, at);
+    const auto byte = [&](size_t i) { return static_cast<WPARAM>(static_cast<unsigned char>(result[i])); };
+    SendMessageA(hwnd, WM_IME_CHAR, n == 2 ? (byte(at) << 8) | byte(at + 1) : byte(at), 1);
+    at += n;
+  }
+}
+
+// WM_IME_CHAR becomes what typing the character gives an ANSI window: WM_CHAR with its single
+// byte, or with its lead byte and then its trail byte.
+void ImeCharToChars(HWND hwnd, WPARAM character, LPARAM lParam) {
+  const Tracked<Window> self(hwnd);
+  if (character > 0xFF) {
+    SendMessageA(hwnd, WM_CHAR, (character >> 8) & 0xFF, lParam);
+    if (!self) return;
+  }
+  SendMessageA(hwnd, WM_CHAR, character & 0xFF, lParam);
+}
+
 }  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -187,6 +217,12 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
       // The Menu key asks for the context menu when it is released, as Shift+F10 does when typed.
       if (wParam == VK_APPS) SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), kFromKeyboard);
+      return 0;
+    case WM_IME_COMPOSITION:
+      if (lParam & GCS_RESULTSTR) TypeImeResult(hwnd);
+      return 0;
+    case WM_IME_CHAR:
+      ImeCharToChars(hwnd, wParam & 0xFFFF, lParam);
       return 0;
     case WM_NCLBUTTONDOWN: return OnNcLButtonDown(hwnd, wParam, lParam);
     case WM_RBUTTONUP: {

@@ -3,7 +3,8 @@
 // Activating a window of ours: WM_ACTIVATEAPP(TRUE) when the application was in the background,
 // WM_NCACTIVATE(TRUE), WM_ACTIVATE; DefWindowProcA's WM_ACTIVATE then gives the window the focus
 // unless something inside it has it. Deactivating the application: WM_NCACTIVATE(FALSE),
-// WM_ACTIVATE(WA_INACTIVE), WM_ACTIVATEAPP(FALSE), then WM_KILLFOCUS to the focus window.
+// WM_ACTIVATE(WA_INACTIVE), WM_ACTIVATEAPP(FALSE), then WM_KILLFOCUS to the focus window. A
+// window losing the focus while it composes gets WM_IME_ENDCOMPOSITION before WM_KILLFOCUS.
 #include <algorithm>
 
 #include "user/Tracked.h"
@@ -75,6 +76,7 @@ void DeactivateApp() {
     for (HWND t : std::vector<HWND>(u.topLevels)) Send(t, WM_ACTIVATEAPP, FALSE, 0);
   }
   if (HWND f = u.focus) {
+    FocusLeavingComposition(f);
     u.focus = nullptr;
     Send(f, WM_KILLFOCUS, 0, 0);
   }
@@ -115,6 +117,7 @@ void WindowLeaving(HWND hwnd, Leaving why) {
 
 void ForgetWindow(HWND hwnd) {
   UserState& u = U();
+  ForgetComposition(hwnd);
   if (u.focus == hwnd) u.focus = nullptr;
   if (u.active == hwnd) u.active = nullptr;
   if (u.capture == hwnd) u.capture = nullptr;
@@ -128,6 +131,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
   if (!hwnd) {
     HWND old = u.focus;
     if (old) {
+      FocusLeavingComposition(old);
       u.focus = nullptr;
       SendMessageA(old, WM_KILLFOCUS, 0, 0);
       NotifyWinEvent(EVENT_OBJECT_FOCUS, nullptr);
@@ -144,6 +148,9 @@ HWND WINAPI SetFocus(HWND hwnd) {
   }
   HWND old = u.focus;
   if (old == hwnd) return old;
+  // A composition ends where it was typed, before that window hears that the focus leaves.
+  FocusLeavingComposition(old);
+  if (!self) return old;
   if (old && Win(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (!self) return old;
   u.focus = hwnd;

@@ -1,6 +1,7 @@
 // Turns the driver's input events into window messages, one event at a time, at the moment the
 // queue reaches them: keys to the focus window (or the active window when nothing has the focus),
 // typed text as WM_CHAR (GBK double-byte characters as two messages; WM_SYSCHAR with Alt held),
+// the input method's composition and commits as its messages (Ime.cpp),
 // the mouse to the window under the pointer or to the capture, activating an inactive window on
 // a button press, and WM_SETCURSOR to the window under the pointer so its cursor reaches the
 // desktop. Keys pressed while a Windows key is held belong to the desktop's shortcuts and reach
@@ -30,13 +31,6 @@ bool Down(int vk) { return (U().keys[vk & 0xFF] & 0x80) != 0; }
 // A Windows key is held: what is typed now is a desktop shortcut (Super+arrows tile windows),
 // never a plain key for the focused control.
 bool DesktopShortcut() { return Down(VK_LWIN) || Down(VK_RWIN); }
-
-HWND KeyboardTarget() {
-  UserState& u = U();
-  if (Win(u.focus)) return u.focus;
-  if (u.appActive && Win(u.active)) return u.active;
-  return nullptr;
-}
 
 // [keyboard] --------------------------------------------------------------------------------------
 
@@ -325,6 +319,13 @@ void HandleButton(const InputEvent& e, bool down) {
 
 namespace quill::user {
 
+HWND KeyboardTarget() {
+  UserState& u = U();
+  if (Win(u.focus)) return u.focus;
+  if (u.appActive && Win(u.active)) return u.active;
+  return nullptr;
+}
+
 std::vector<MSG> CharsForKey(const MSG& key) {
   UserState& u = U();
   const MSG& k = u.keyText.key;
@@ -361,6 +362,8 @@ bool ConvertNextInput() {
     case InputEvent::Type::KeyDown: HandleKeyDown(e.vk); break;
     case InputEvent::Type::KeyUp: HandleKey(e.vk, false); break;
     case InputEvent::Type::Text: HandleText(e); break;
+    case InputEvent::Type::Composition: ImeCompositionChanged(e); break;
+    case InputEvent::Type::Commit: ImeCommitted(e); break;
     case InputEvent::Type::MouseMove: HandleMouseMove(e.screen); break;
     case InputEvent::Type::MouseDown: HandleButton(e, true); break;
     case InputEvent::Type::MouseUp: HandleButton(e, false); break;

@@ -142,6 +142,13 @@ struct UserState : LayerPart {
     SIZE size{0, 0};
     POINT pos{0, 0};      // client coordinates of hwnd
   } caret;
+  // The input method's composition (Ime.cpp), in the ANSI code page.
+  struct {
+    HWND target = nullptr;    // the window composing; none while no composition is open
+    std::string composition;
+    LONG cursor = 0;          // byte offset in composition
+    std::string result;       // what the input method committed last
+  } ime;
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
@@ -206,6 +213,16 @@ std::vector<MSG> CharsForKey(const MSG& key);
 void SetAccessRequests(void (*perform)(const InputEvent&));
 // The window under a screen point as the mouse finds it (WM_NCHITTEST top-down), and its hit code.
 HWND HitTestPoint(POINT screen, int* hit);
+// Where keys go: the focus window, or the active window when nothing has the focus.
+HWND KeyboardTarget();
+
+// The input method (Ime.cpp).
+void ImeCompositionChanged(const InputEvent& e);
+void ImeCommitted(const InputEvent& e);
+// The focus is leaving `hwnd`: a composition open there ends, and the input method drops it.
+void FocusLeavingComposition(HWND hwnd);
+// `hwnd` is being freed: a composition open there is forgotten without messages.
+void ForgetComposition(HWND hwnd);
 
 // Focus and activation (Focus.cpp).
 void ActivateTopLevel(HWND hwnd, int how);  // WA_ACTIVE or WA_CLICKACTIVE

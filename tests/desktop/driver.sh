@@ -96,6 +96,14 @@ run() {  # run SCALE SCREEN
       'KeyDown vk=0x31 .*Text U\+0031 .*KeyDown vk=0xBE .*Text U\+002E .*KeyDown vk=0x35 .*Text U\+0035 .*KeyDown vk=0x09 .*MouseDown button=0 .*KeyDown vk=0x1B'
   }
   check "scale $scale: typed keys, their texts, Tab, the click and Escape, in order" ordered
+  # An input method's commit right after a key that cannot type (Tab, an arrow, Ctrl+A) is a
+  # commit of its own; only a typing key's text is bound to the key (the events the probe pushed
+  # into SDL's queue before any real input).
+  committed() {
+    tr '\n' ' ' <"$log" | grep -qE \
+      'KeyDown vk=0x09 window=main EVENT Commit text="你" .*KeyDown vk=0x25 window=main EVENT Commit text="好" .*KeyDown vk=0x41 window=main EVENT Commit text="中" .*KeyDown vk=0x51 window=main EVENT Text U\+0051 byKey .*KeyDown vk=0x37 window=main EVENT Text U\+0037 byKey'
+  }
+  check "scale $scale: a commit after Tab, Left or Ctrl+A is a commit; a typed Q and Alt+7's 7 are the keys'" committed
   check "scale $scale: focusing the window activates it" logged "^EVENT Activate window=main"
   local keys want_keys
   keys=$(awk '/^EVENT KeyDown/ {sub("vk=", "", $3); printf "%s ", $3}' "$log")

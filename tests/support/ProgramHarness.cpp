@@ -96,6 +96,9 @@ void ProgramHarness::KeyUp(UINT vk) { driver_->KeyUp(vk); Settle(); }
 void ProgramHarness::Key(UINT vk, unsigned modifiers) { driver_->Key(vk, modifiers); Settle(); }
 void ProgramHarness::Type(const std::string& utf8) { driver_->Type(utf8); Settle(); }
 void ProgramHarness::TypeKey(UINT vk, const std::string& utf8) { driver_->TypeKey(vk, utf8); Settle(); }
+void ProgramHarness::Compose(const std::string& utf8, int cursor) { driver_->Compose(utf8, cursor); Settle(); }
+void ProgramHarness::Commit(const std::string& utf8) { driver_->Commit(utf8); Settle(); }
+void ProgramHarness::CancelComposition() { driver_->CancelComposition(); Settle(); }
 void ProgramHarness::MouseMove(int x, int y) { driver_->MouseMove(x, y); Settle(); }
 void ProgramHarness::MouseDown(int x, int y, int b) { driver_->MouseDown(x, y, b); Settle(); }
 void ProgramHarness::MouseUp(int x, int y, int b) { driver_->MouseUp(x, y, b); Settle(); }

@@ -54,6 +54,10 @@ class ProgramHarness : private InputWait {
   void Key(UINT vk, unsigned modifiers = 0);
   void Type(const std::string& utf8);
   void TypeKey(UINT vk, const std::string& utf8);
+  // The input method (HeadlessDriver::Compose, Commit, CancelComposition).
+  void Compose(const std::string& utf8, int cursor = -1);
+  void Commit(const std::string& utf8);
+  void CancelComposition();
   void MouseMove(int x, int y);
   void MouseDown(int x, int y, int button = 0);
   void MouseUp(int x, int y, int button = 0);

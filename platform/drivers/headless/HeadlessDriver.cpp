@@ -125,6 +125,16 @@ void HeadlessDriver::SetTextInputRect(HWND window, const RECT& screen) {
   textInputRect_ = screen;
 }
 
+void HeadlessDriver::ResetComposition() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++compositionResets_;
+}
+
+int HeadlessDriver::CompositionResets() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return compositionResets_;
+}
+
 UINT HeadlessDriver::PointerShape() {
   std::lock_guard<std::mutex> lock(mutex_);
   return pointerShape_;

@@ -114,6 +114,21 @@ void HeadlessDriver::MoveByDesktop(HWND hwnd, int clientX, int clientY) {
   Push(e);
 }
 
+void HeadlessDriver::Compose(const std::string& utf8, int cursor) {
+  InputEvent e;
+  e.type = InputEvent::Type::Composition;
+  e.chars = cp936::Utf8ToUtf32(utf8);
+  e.cursor = cursor < 0 ? static_cast<int>(e.chars.size()) : cursor;
+  Push(e);
+}
+
+void HeadlessDriver::Commit(const std::string& utf8) {
+  InputEvent e;
+  e.type = InputEvent::Type::Commit;
+  e.chars = cp936::Utf8ToUtf32(utf8);
+  Push(e);
+}
+
 // [input wait] ------------------------------------------------------------------------------------
 
 void HeadlessDriver::AttachInputWait(InputWait* wait) {

@@ -72,10 +72,9 @@ bool SdlDriver::Open(RECT* primaryScreen) {
     // A desktop tool must neither keep the screen awake nor ask to bypass the compositor.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The input method shows its own candidate list and composition; only committed text
-    // reaches us.
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+    // The input method shows its candidate list; the composition comes to us to be drawn in
+    // place (SDL's default), whole however long it grows.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // Closing the last window is the program's decision (it may ask first), never SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A click on an inactive window activates it and still counts as a click.
@@ -303,6 +302,15 @@ void SdlDriver::SetPointerShape(UINT standardCursor) {
     }
   }
   SDL_SetCursor(cursor);
+}
+
+// SDL offers no way to cancel a composition on X11 but to stop text input, which has the input
+// method reset its context, and to start it again.
+void SdlDriver::ResetComposition() {
+  if (!open_) return;
+  SDL_StopTextInput();
+  SDL_StartTextInput();
+  composing_ = false;
 }
 
 void SdlDriver::SetTextInputRect(HWND hwnd, const RECT& screen) {

@@ -13,9 +13,10 @@
 //                    moving among our own windows is no deactivation. A fullscreen state the
 //                    window manager gives a window is refused.
 //   Present          the dirty part of the client area, enlarged by the scale factor.
-//   PumpInput        keys as virtual-key codes, typed characters after the input method (bound to
-//                    the key-down that typed them, InputEvent::byKey), the mouse
-//                    in the layer's screen coordinates, activation, close requests, minimise and
+//   PumpInput        keys as virtual-key codes, typed characters (bound to the key-down that typed
+//                    them, InputEvent::byKey; text after a key that types nothing is a commit),
+//                    the input method's composition and commits, the mouse in the layer's screen
+//                    coordinates, activation, close requests, minimise and
 //                    restore, moves by the desktop, and Expose when the desktop window lost its
 //                    pixels.
 //   NowMs            SDL's millisecond clock.
@@ -26,6 +27,7 @@
 //                    that there is no display.
 //   SetPointerShape  the desktop's standard pointers.
 //   SetTextInputRect the input method's candidate window beside the caret.
+//   ResetComposition the input method drops its composition.
 //   OfferAccessibility the accessible tree on the desktop's accessibility bus (AccessBridge.h), with
 //                    GLib's main context served from the driver's own wait.
 // On X11 it waits for input on the X connections itself (x11/X11Desktop.h says why). Running out of
@@ -86,6 +88,7 @@ class SdlDriver : public Driver {
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
   void SetPointerShape(UINT standardCursor) override;
   void SetTextInputRect(HWND window, const RECT& screen) override;
+  void ResetComposition() override;
   void OfferAccessibility(AccessModel& model) override { access_.Offer(model); }
 
   // The factor between the layer's pixels and the desktop's; 1 until Open.
@@ -95,10 +98,12 @@ class SdlDriver : public Driver {
   // Input translation lives in SdlInput.cpp.
   void Translate(const SDL_Event& event, std::vector<InputEvent>& out);
   void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& out);
+  void TranslateComposition(Uint32 windowId, const char* utf8, int start, int length, std::vector<InputEvent>& out);
   void PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs);
   void ShowOverdueWindows();
   void FitScale(SdlTopLevel& window, const TopLevelInfo& info);
   void TranslateGrabbedPointer(std::vector<InputEvent>& out);
+  void ReleaseKeysKeptByInputMethod(std::vector<InputEvent>& out);
   // The clipboard and the primary selection take one path.
   enum class Selection { Clipboard, Primary };
   std::string TakeText(Selection which);
@@ -119,6 +124,9 @@ class SdlDriver : public Driver {
   std::vector<std::pair<UINT, SDL_Cursor*>> cursors_;  // made on first use
   std::vector<std::unique_ptr<SdlTopLevel>> windows_;  // in creation order
   Uint32 keyDownWindow_ = 0;  // the last event translated was a key-down in this window
+  SDL_Keycode keyDownChord_ = 0;  // that key, when Ctrl or Alt was held with it
+  bool composing_ = false;    // the input method shows a composition
+  static constexpr int kComposingPollMs = 40;
   std::vector<InputEvent> pending_;  // events the driver raises itself, handed out with the next pump
   AccessBridge access_;  // last declared: it goes first, while the desktop is still there
 };

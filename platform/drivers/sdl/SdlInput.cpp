@@ -28,6 +28,15 @@ int ButtonIndex(Uint8 button, bool* known) {
   }
 }
 
+// The text after a key-down with Ctrl or Alt is that key's when it is what the keyboard types
+// for it: one character, the key's own (or, as X gives it for Alt with Shift, another printable
+// ASCII character). Anything else, Chinese above all, is an input method's commit.
+bool IsKeysOwnText(const char* utf8, SDL_Keycode key) {
+  const std::u32string text = cp936::Utf8ToUtf32(utf8);
+  if (text.size() != 1) return false;
+  return static_cast<SDL_Keycode>(text[0]) == key || (text[0] >= U' ' && text[0] < 0x7F);
+}
+
 }  // namespace
 
 void SdlDriver::PumpInput(std::vector<InputEvent>& out, int waitMs) {
@@ -57,6 +66,7 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     TranslateGrabbedPointer(out);
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
     while (SDL_PollEvent(&event)) Translate(event, out);
+    ReleaseKeysKeptByInputMethod(out);
     access_.Serve();
     access_.TakeRequests(out);
     // Events that mean nothing to the layer (composition in progress, a repaint we did
@@ -78,6 +88,10 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
       if (w->ShowPending()) until(w->ShowDeadline());
     }
     if (lostFrames_) until(retryFramesAt_);
+    // What an input method sends on its own (a candidate chosen with the mouse commits) comes
+    // over D-Bus, on a connection SDL keeps to itself and reads only when pumped; while a
+    // composition is open, SDL is pumped often enough that the commit shows without delay.
+    if (composing_) until(now + kComposingPollMs);
     if (x11_.IsOpen() && x11_.KnowsSdlDisplay()) {
       std::vector<pollfd> accessFds;  // the screen readers' bus, served in the same wait
       access_.PrepareWait(accessFds, &wait);
@@ -88,6 +102,40 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
       if (access_.On()) wait = wait < 0 ? 50 : std::min(wait, 50);
       if (wait < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, wait) == 1) Translate(event, out);
     }
+  }
+}
+
+// An input method takes the keys it uses, presses and releases alike, and SDL reports none of
+// them. A key it lets through but whose release it takes (Ctrl is let through, then Ctrl+A
+// while composing is the input method's, and so is the release of Ctrl) would stay held: for
+// SDL, which tells the input method every later key with Ctrl, so that composing stops, and
+// for the layer, to which every later letter would be a Ctrl shortcut. While SDL believes a
+// modifier key held, the keyboard itself is asked, and a key that is up there is released.
+void SdlDriver::ReleaseKeysKeptByInputMethod(std::vector<InputEvent>& out) {
+  struct Kind {
+    SDL_Keymod mod;
+    UINT vk;
+    bool X11Desktop::ModifierKeys::*down;
+  };
+  static const Kind kKinds[] = {
+      {KMOD_CTRL, 0x11 /* VK_CONTROL */, &X11Desktop::ModifierKeys::control},
+      {KMOD_SHIFT, 0x10 /* VK_SHIFT */, &X11Desktop::ModifierKeys::shift},
+      {KMOD_ALT, 0x12 /* VK_MENU */, &X11Desktop::ModifierKeys::alt},
+      {KMOD_LGUI, 0x5B /* VK_LWIN */, &X11Desktop::ModifierKeys::super},
+      {KMOD_RGUI, 0x5C /* VK_RWIN */, &X11Desktop::ModifierKeys::super},
+  };
+  auto held = [] { return SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT | KMOD_ALT | KMOD_GUI); };
+  if (!held() || !x11_.KnowsSdlDisplay()) return;
+  const X11Desktop::ModifierKeys keyboard = x11_.ModifierKeysDown();
+  // A release the server sent before its answer is real: SDL reports it now.
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Translate(event, out);
+  for (const Kind& kind : kKinds) {
+    if (!(held() & kind.mod) || keyboard.*kind.down) continue;
+    SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & ~kind.mod));
+    InputEvent up = Make(InputEvent::Type::KeyUp, nullptr);
+    up.vk = kind.vk;
+    out.push_back(up);
   }
 }
 
@@ -118,9 +166,11 @@ void SdlDriver::ShowOverdueWindows() {
 void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) {
   // SDL reports a key press as its key event immediately followed by the text the press typed
   // (text an input method commits comes without a key event of its own): text right after a
-  // key-down we passed on is that key's.
+  // key-down we passed on, of a key that can type, is that key's.
   const Uint32 keyDownWindow = keyDownWindow_;
+  const SDL_Keycode keyDownChord = keyDownChord_;
   keyDownWindow_ = 0;
+  keyDownChord_ = 0;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -137,20 +187,49 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
       e.vk = vk;
       out.push_back(e);
       if (altGr && e.type == InputEvent::Type::KeyUp) out.push_back(ctrl);
-      if (event.type == SDL_KEYDOWN) keyDownWindow_ = event.key.windowID;
-      return;
-    }
-    case SDL_TEXTINPUT: {
-      // Committed text, possibly several characters from one input-method conversion.
-      SdlTopLevel* w = FindById(event.text.windowID);
-      for (char32_t ch : cp936::Utf8ToUtf32(event.text.text)) {
-        InputEvent e = Make(InputEvent::Type::Text, w ? w->Hwnd() : nullptr);
-        e.codepoint = ch;
-        e.byKey = keyDownWindow != 0 && keyDownWindow == event.text.windowID;
-        out.push_back(e);
+      // Only a key with a character has text of its own: text after Tab or an arrow is the input
+      // method's commit, which goes to the window as such. With Ctrl or Alt held, the keyboard
+      // types the key's own character at most (Alt+7 is a system character to the platform).
+      const SDL_Keysym& key = event.key.keysym;
+      if (event.type == SDL_KEYDOWN && KeyHasCharacter(key)) {
+        keyDownWindow_ = event.key.windowID;
+        keyDownChord_ = KeyHasChordModifier(key, (key.mod & KMOD_RALT) && x11_.RightAltIsAltGr()) ? key.sym : 0;
       }
       return;
     }
+    case SDL_TEXTINPUT: {
+      SdlTopLevel* w = FindById(event.text.windowID);
+      if (keyDownWindow != 0 && keyDownWindow == event.text.windowID &&
+          (!keyDownChord || IsKeysOwnText(event.text.text, keyDownChord))) {
+        // What the key typed.
+        for (char32_t ch : cp936::Utf8ToUtf32(event.text.text)) {
+          InputEvent e = Make(InputEvent::Type::Text, w ? w->Hwnd() : nullptr);
+          e.codepoint = ch;
+          e.byKey = true;
+          out.push_back(e);
+        }
+        return;
+      }
+      // What the input method committed. SDL cuts a long commit into pieces of its short event
+      // buffer, which follow each other: they are one commit.
+      if (!out.empty() && out.back().type == InputEvent::Type::Commit && out.back().window == (w ? w->Hwnd() : nullptr)) {
+        out.back().chars += cp936::Utf8ToUtf32(event.text.text);
+        return;
+      }
+      InputEvent e = Make(InputEvent::Type::Commit, w ? w->Hwnd() : nullptr);
+      e.chars = cp936::Utf8ToUtf32(event.text.text);
+      out.push_back(e);
+      return;
+    }
+    case SDL_TEXTEDITING:
+      TranslateComposition(event.edit.windowID, event.edit.text, event.edit.start, event.edit.length, out);
+      return;
+    case SDL_TEXTEDITING_EXT:
+      // A composition too long for SDL's short event buffer, in a copy that is ours to free.
+      TranslateComposition(event.editExt.windowID, event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                           event.editExt.length, out);
+      SDL_free(event.editExt.text);
+      return;
     case SDL_MOUSEMOTION: {
       SdlTopLevel* w = FindById(event.motion.windowID);
       if (!w) return;
@@ -183,6 +262,20 @@ void SdlDriver::Translate(const SDL_Event& event, std::vector<InputEvent>& out) 
     default:
       return;
   }
+}
+
+// The input method's composition. SDL gives its cursor as `start`, or, where the input method marks
+// a part of it (the part being converted), that part as `start` and `length`: the caret then goes
+// to the end of that part, where typing goes on.
+void SdlDriver::TranslateComposition(Uint32 windowId, const char* utf8, int start, int length,
+                                     std::vector<InputEvent>& out) {
+  SdlTopLevel* w = FindById(windowId);
+  InputEvent e = Make(InputEvent::Type::Composition, w ? w->Hwnd() : nullptr);
+  e.chars = cp936::Utf8ToUtf32(utf8);
+  const int size = static_cast<int>(e.chars.size());
+  e.cursor = start < 0 ? size : std::clamp(start + std::max(length, 0), 0, size);
+  composing_ = !e.chars.empty();
+  out.push_back(e);
 }
 
 void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<InputEvent>& out) {

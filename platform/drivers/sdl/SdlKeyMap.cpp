@@ -129,4 +129,19 @@ UINT VirtualKeyFromSdl(const SDL_Keysym& key) {
   return 0;
 }
 
+bool KeyHasCharacter(const SDL_Keysym& key) {
+  const SDL_Keycode sym = key.sym;
+  // Keys without a character of their own have codes made from their position.
+  if (!(sym & SDLK_SCANCODE_MASK)) return sym >= ' ' && sym != SDLK_DELETE;
+  const SDL_Scancode sc = key.scancode;
+  const bool numLock = (key.mod & KMOD_NUM) != 0;
+  if ((sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_0) || sc == SDL_SCANCODE_KP_PERIOD) return numLock;
+  return sc == SDL_SCANCODE_KP_DIVIDE || sc == SDL_SCANCODE_KP_MULTIPLY || sc == SDL_SCANCODE_KP_MINUS ||
+         sc == SDL_SCANCODE_KP_PLUS;
+}
+
+bool KeyHasChordModifier(const SDL_Keysym& key, bool rightAltIsAltGr) {
+  return (key.mod & (KMOD_CTRL | (rightAltIsAltGr ? KMOD_LALT : KMOD_ALT))) != 0;
+}
+
 }  // namespace quill

@@ -12,4 +12,11 @@ namespace quill {
 // digit row, named keys and the numeric keypad follow the key's position.
 UINT VirtualKeyFromSdl(const SDL_Keysym& key);
 
+// Whether the key has a character to type: a printable symbol (the keypad's digits and operators
+// too). Tab, Return, Esc, Backspace, navigation and function keys have none.
+bool KeyHasCharacter(const SDL_Keysym& key);
+
+// Whether Ctrl or Alt is held with the key (AltGr, where the layout has it, is neither).
+bool KeyHasChordModifier(const SDL_Keysym& key, bool rightAltIsAltGr);
+
 }  // namespace quill

@@ -38,6 +38,11 @@ struct InputEvent {
     Moved,          // the desktop moved `window` (the user dragged its frame, or the window manager
                     // placed it): the client area's top-left is now at `screen`
     ScreenChanged,  // the screen is another size in the layer's pixels: Open reports it anew
+    Composition,    // the input method's composition is now `chars` with its cursor before
+                    // character `cursor`; none: it ended without a result (cancelled)
+    Commit,         // the input method committed `chars` (the result of a composition, or text it
+                    // produced without one)
+
     // What an assistive technology (a screen reader, quill/access.h) asks of the node `window`.
     // They come as input, so that the layer performs them from its message loop the way it
     // handles a click or a paste, and the program's handlers run as they always do.
@@ -55,6 +60,8 @@ struct InputEvent {
   // its WM_KEYDOWN: it reaches a window only when the key message is translated, so a key that
   // someone takes first (a popup menu choosing an item by its letter) types nothing.
   bool byKey = false;
+  std::u32string chars;  // Composition, Commit
+  int cursor = 0;        // Composition: characters of `chars` before the input method's cursor
   POINT screen{0, 0};
   int button = 0;  // 0 left, 1 right, 2 middle
   int index = 0;            // AccessAction
@@ -129,6 +136,10 @@ class Driver {
   // Where the caret of the focused window is, in screen coordinates, so that the input method
   // shows its candidates beside it. `window` is the top-level window holding the caret.
   virtual void SetTextInputRect(HWND window, const RECT& screen) { (void)window, (void)screen; }
+
+  // The program dropped the composition (its window lost the focus, or it asked to cancel): the
+  // input method forgets what it was composing, so the next keys start afresh.
+  virtual void ResetComposition() {}
 
   // The accessible tree of the program's windows, handed over once when the driver is installed.
   // A driver that can reach the desktop's assistive technologies listens to it (AccessModel::

@@ -10,6 +10,8 @@
 //   - a virtual clock that moves only when the test calls AdvanceTime, so timers fire on request;
 //   - an in-memory clipboard and primary selection (UTF-8) and recorded message boxes (answered
 //     OK at once);
+//   - an input method scripted by the test: compositions (text and cursor), commits and
+//     cancellations as input, and a count of the resets the layer asked of it;
 //   - the pointer shape and the input method's caret rectangle, as last set;
 //   - the accessible tree (quill/access.h), for a test to read on the user-interface thread, and
 //     the requests of an assistive technology injected as input;
@@ -73,6 +75,8 @@ class HeadlessDriver : public Driver {
   void ShowMessageBox(const std::string& titleUtf8, const std::string& textUtf8, UINT type) override;
   void SetPointerShape(UINT standardCursor) override;
   void SetTextInputRect(HWND window, const RECT& screen) override;
+  void ResetComposition() override;
+
   void OfferAccessibility(AccessModel& model) override { access_ = &model; }
 
   // The screen, composed from what was presented.
@@ -104,6 +108,12 @@ class HeadlessDriver : public Driver {
   void Minimize(HWND hwnd);
   void Restore(HWND hwnd);
   void MoveByDesktop(HWND hwnd, int clientX, int clientY);  // the desktop moved the window
+  // The input method: its composition is now `utf8` with the cursor before character `cursor`
+  // (-1: at the end); it commits `utf8`; it drops its composition (Esc while composing).
+  void Compose(const std::string& utf8, int cursor = -1);
+  void Commit(const std::string& utf8);
+  void CancelComposition() { Compose(""); }
+
   // What an assistive technology asks (an InputEvent of an Access... type).
   void AccessRequest(const InputEvent& request) { Push(request); }
 
@@ -114,6 +124,7 @@ class HeadlessDriver : public Driver {
   UINT PointerShape();    // the standard cursor number last set (0 before any)
   RECT TextInputRect();   // screen rectangle of the caret last reported
   HWND TextInputWindow();
+  int CompositionResets();  // how often the layer asked the input method to drop its composition
 
   void AdvanceTime(uint64_t ms);
   std::vector<RecordedMessageBox> MessageBoxes();
@@ -146,6 +157,7 @@ class HeadlessDriver : public Driver {
   UINT pointerShape_ = 0;
   RECT textInputRect_{0, 0, 0, 0};
   HWND textInputWindow_ = nullptr;
+  int compositionResets_ = 0;
   std::vector<RecordedMessageBox> boxes_;
   std::string dumpFolder_;
   int dumpCounter_ = 0;

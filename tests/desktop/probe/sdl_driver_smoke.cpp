@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "drivers/sdl/SdlDriver.h"
+#include "kernel/CodePage.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ const char* TypeName(InputEvent::Type t) {
     case InputEvent::Type::Expose: return "Expose";
     case InputEvent::Type::Moved: return "Moved";
     case InputEvent::Type::ScreenChanged: return "ScreenChanged";
+    case InputEvent::Type::Composition: return "Composition";
+    case InputEvent::Type::Commit: return "Commit";
     case InputEvent::Type::AccessAction: return "AccessAction";
     case InputEvent::Type::AccessFocus: return "AccessFocus";
     case InputEvent::Type::AccessSelect: return "AccessSelect";
@@ -80,7 +83,13 @@ void Print(const InputEvent& e, HWND main) {
   switch (e.type) {
     case InputEvent::Type::KeyDown:
     case InputEvent::Type::KeyUp: std::printf(" vk=0x%02X", e.vk); break;
-    case InputEvent::Type::Text: std::printf(" U+%04X", static_cast<unsigned>(e.codepoint)); break;
+    case InputEvent::Type::Text:
+      std::printf(" U+%04X%s", static_cast<unsigned>(e.codepoint), e.byKey ? " byKey" : "");
+      break;
+    case InputEvent::Type::Composition:
+    case InputEvent::Type::Commit:
+      std::printf(" text=\"%s\" cursor=%d", quill::cp936::Utf32ToUtf8(e.chars).c_str(), e.cursor);
+      break;
     case InputEvent::Type::MouseMove:
     case InputEvent::Type::Moved: std::printf(" screen=%d,%d", e.screen.x, e.screen.y); break;
     case InputEvent::Type::MouseDown:
@@ -90,6 +99,27 @@ void Print(const InputEvent& e, HWND main) {
     default: break;
   }
   std::printf(" window=%s\n", e.window == main ? "main" : e.window ? "other" : "none");
+}
+
+// SDL events as they come when an input method commits right after a key it let through: a
+// key-down, then the commit's text. Only a key that can type owns the text after it.
+void PushKeyThenText(SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod, const char* utf8) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+  if (!window) return;
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = SDL_GetWindowID(window);
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.sym = sym;
+  key.key.keysym.scancode = scancode;
+  key.key.keysym.mod = mod;
+  SDL_PushEvent(&key);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = key.key.windowID;
+  SDL_strlcpy(text.text.text, utf8, sizeof text.text.text);
+  SDL_PushEvent(&text);
 }
 
 }  // namespace
@@ -154,6 +184,13 @@ int main(int argc, char** argv) {
   const std::string clip = "\xe7\xbb\x8f\xe5\xba\xa6 35.123456";
   driver.SetClipboardText(clip);
   std::printf("CLIPBOARD %s\n", driver.GetClipboardText() == clip ? "ok" : "bad");
+  // Before any real input: a commit after Tab, after an arrow, after Ctrl+A, a letter typed by its
+  // key, and Alt+7 (driver.sh checks which of them came as the key's text).
+  PushKeyThenText(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, "\xe4\xbd\xa0");    // 你
+  PushKeyThenText(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, "\xe5\xa5\xbd");  // 好
+  PushKeyThenText(SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, "\xe4\xb8\xad");       // 中
+  PushKeyThenText(SDLK_q, SDL_SCANCODE_Q, KMOD_LSHIFT, "Q");
+  PushKeyThenText(SDLK_7, SDL_SCANCODE_7, KMOD_LALT, "7");  // Alt+7's own character
   std::printf("READY %d\n", static_cast<int>(getpid()));
 
   const uint64_t deadline = driver.NowMs() + static_cast<uint64_t>(seconds) * 1000;

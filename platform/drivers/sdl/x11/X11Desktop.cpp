@@ -258,6 +258,22 @@ bool X11Desktop::RightAltIsAltGr() {
          (XKeysymToKeycode(display_, XK_ISO_Level3_Shift) != 0 || XKeysymToKeycode(display_, XK_Mode_switch) != 0);
 }
 
+X11Desktop::ModifierKeys X11Desktop::ModifierKeysDown() {
+  ModifierKeys keys;
+  if (!sdlDisplay_) return keys;
+  char map[32] = {};
+  XQueryKeymap(sdlDisplay_, map);
+  auto down = [&](KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(sdlDisplay_, symbol);
+    return code != 0 && (map[code / 8] & (1 << (code % 8))) != 0;
+  };
+  keys.control = down(XK_Control_L) || down(XK_Control_R);
+  keys.shift = down(XK_Shift_L) || down(XK_Shift_R);
+  keys.alt = down(XK_Alt_L) || down(XK_Alt_R) || down(XK_ISO_Level3_Shift);
+  keys.super = down(XK_Super_L) || down(XK_Super_R);
+  return keys;
+}
+
 bool X11Desktop::HasWindowManager() {
   if (!display_) return false;
   auto supportingWindow = [&](Window on, Window* out) {

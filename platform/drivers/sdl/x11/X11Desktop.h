@@ -74,6 +74,14 @@ class X11Desktop {
   // which the platform reports as Ctrl+Alt so that what it types stays typing.
   bool RightAltIsAltGr();
 
+  // Which modifier keys are down on the keyboard, as the server knows it now. Asked over SDL's
+  // connection, so that every key event the server sent SDL before the answer is in SDL's queue
+  // by then. All down when it cannot be asked.
+  struct ModifierKeys {
+    bool control = true, shift = true, alt = true, super = true;
+  };
+  ModifierKeys ModifierKeysDown();
+
   // True when a window manager runs (it answers _NET_SUPPORTING_WM_CHECK).
   bool HasWindowManager();
 
