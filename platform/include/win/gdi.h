@@ -237,6 +237,11 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD ini
                               const BITMAPINFO* info, UINT usage);
 int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bits,
                      LPBITMAPINFO info, UINT usage);
+// A bitmap whose pixels the program writes directly at *bits, cleared to black. Only the kind
+// the layer keeps its bitmaps in is made: 32 bits a pixel, BI_RGB, top-down (a negative height),
+// without a section object; any other asks for null.
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                DWORD offset);
 
 // [display] ---------------------------------------------------------------------------------------
 
