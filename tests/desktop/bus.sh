@@ -22,6 +22,9 @@ ours() {
 }
 
 start_program "$bin" "$work/log" || finish
+# Nor does it load the screen-reader module, which brings ATK and GLib: nobody could listen.
+module_absent() { ! grep -q 'quillmark-atk' "/proc/$QM_PID/maps"; }
+check "without a bus the screen-reader module is not loaded" module_absent
 stop_program
 left=$(ours | tr '\n' ' ')
 check "no dbus-daemon is left for the display ($left)" test -z "$left"

@@ -22,7 +22,10 @@ bool Set(const char* variable) {
 bool Wanted() {
   const char* off = SDL_getenv("NO_AT_BRIDGE");
   if (off && *off && SDL_strcmp(off, "0") != 0) return false;
-  if (Set("AT_SPI_BUS_ADDRESS") || Set("DBUS_SESSION_BUS_ADDRESS")) return true;
+  if (Set("AT_SPI_BUS_ADDRESS")) return true;
+  // The driver's stand-in for an absent bus is no bus: loading the module there would bring ATK
+  // and GLib into every start without a desktop session, for nobody.
+  if (Set("DBUS_SESSION_BUS_ADDRESS")) return SDL_strcmp(SDL_getenv("DBUS_SESSION_BUS_ADDRESS"), kAbsentSessionBus) != 0;
   const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
   struct stat s {};
   return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &s) == 0 && S_ISSOCK(s.st_mode);

@@ -16,6 +16,10 @@
 
 namespace quill {
 
+// What the driver puts in DBUS_SESSION_BUS_ADDRESS where there is no session bus, so that nothing
+// launches one (SdlDriver.cpp): an address that names no bus.
+inline constexpr char kAbsentSessionBus[] = "disabled:";
+
 class AccessBridge {
  public:
   AccessBridge() = default;

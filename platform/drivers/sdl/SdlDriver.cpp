@@ -41,7 +41,7 @@ void KeepOffAbsentSessionBus() {
     const std::string userBus = std::string(runtime) + "/bus";
     if (stat(userBus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return;
   }
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", kAbsentSessionBus, 1);
 }
 
 }  // namespace
