@@ -127,8 +127,12 @@ LRESULT CALLBACK PicBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 // Only the damaged part is drawn: the picture is copied 1:1 from its bitmap, and the background
 // colour is filled only where the picture does not reach (the picture was laid over that colour
-// when it was decoded, so it covers its own area whole).
-void PicBox::Draw(HDC dc, const RECT& paintArea) {
+// when it was decoded, so it covers its own area whole). A box of which nothing can be seen (the
+// hidden store of the capture lies outside the window) draws nothing, and so never makes the
+// bitmap of a picture nobody sees.
+void PicBox::Draw(HDC dc, const RECT& updateArea) {
+  RECT visible, paintArea;
+  if (GetClipBox(dc, &visible) == NULLREGION || !IntersectRect(&paintArea, &visible, &updateArea)) return;
   RECT client;
   GetClientRect(hwnd_, &client);
   const int shownWidth = decoded_ ? std::min<LONG>(width_, client.right) : 0;

@@ -31,7 +31,7 @@ class PicBox : public Control {
   bool MakeBitmapOfPng();
   HBITMAP BitmapToShow(HDC dc);
   void DropBitmap();
-  void Draw(HDC dc, const RECT& paintArea);
+  void Draw(HDC dc, const RECT& updateArea);
 
   const PicBoxSettings& settings_;
   COLORREF background_ = 0;

@@ -201,6 +201,9 @@ typedef struct _devicemodeA {
 HDC WINAPI CreateCompatibleDC(HDC hdc);  // a memory DC with a 1 x 1 bitmap selected
 BOOL WINAPI DeleteDC(HDC hdc);
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+// The smallest rectangle around what the DC may draw on now, in its logical coordinates; NULLREGION
+// (and an empty rectangle) when it may draw nowhere, as a window wholly outside its parent.
+int WINAPI GetClipBox(HDC hdc, LPRECT rect);
 
 int WINAPI SetBkMode(HDC hdc, int mode);
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
