@@ -1,5 +1,5 @@
 # The front door. Every target installs what is missing first, so a fresh machine needs only `make test`.
-.PHONY: all deps deps-desktops deps-bench build test test-desktops test-unit test-asan test-e2e run bench fuzz install package clean
+.PHONY: all deps deps-desktops deps-bench build test test-desktops run bench fuzz install package clean
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -50,11 +50,12 @@ test: build
 test-desktops: deps-desktops build
 	DESK_MATRIX="xfwm4 metacity icewm kwin mutter" bash tests/desktop/run.sh
 
-# Only the program itself is built here (the suite, benchmarks and soak tools are left for
-# `make build`), so the window comes up soon after the packages are in.
+# Only the program itself is built here, with the probe that tells where its controls are (for the
+# session shown without a display); the suite, benchmarks and soak tools are left for `make build`,
+# so the window comes up soon after the packages are in.
 run: deps
 	cmake --preset release >/dev/null
-	cmake --build build -j $(JOBS) --target quillmark
+	cmake --build build -j $(JOBS) --target quillmark layout_probe
 	bash tools/run.sh
 
 bench: deps-bench build

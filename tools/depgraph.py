@@ -10,7 +10,8 @@ Prints two folder graphs, one edge per line with how many files make it:
   - the program: base, ui, capture, stamping, app (tests, benchmarks and tools are left out). An
     edge is an #include of another folder's header; the layer's public headers count as
     `platform`.
-  - the layer: core, kernel, gdi, user, controls, startup and each driver. Its folders also reach
+  - the layer: core, kernel, gdi, user, controls, access, startup and each driver (a driver's
+    sub-folders, such as drivers/sdl/x11, are part of it). Its folders also reach
     each other through the platform's own API, declared in the public headers (platform/include)
     that every folder includes, so an edge is an #include of another folder's internal header, a
     call of a function another folder defines (`WINAPI Name(`), or a use of another folder's

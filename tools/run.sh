@@ -19,7 +19,7 @@ else
 fi
 echo "Starting a virtual display and showing one stamping session on it instead."
 
-source "$root/tests/e2e/session.sh"
+source "$root/tests/desktop/support/session.sh" || exit 2
 QUILL_XVFB_PID=
 QM_PID=
 log=$(mktemp)

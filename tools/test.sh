@@ -31,10 +31,9 @@ nice -n 10 bash -c "$(declare -f background_builds); JOBS=$JOBS; background_buil
 background=$!
 trap 'kill $background 2>/dev/null || true; rm -f "$log" "$background_log"' EXIT
 
-echo "== end to end: the real program on a virtual X display, and what make install puts where"
-step bash tests/e2e/e2e.sh
-# The scripts that depend on the window manager run again under three more (short rounds there);
-# `make test-desktops` adds kwin and mutter.
+echo "== the real program on virtual X displays, and what make install puts where"
+# Every script of tests/desktop under openbox, then the scripts that depend on the window manager
+# again under three more (short rounds there); `make test-desktops` adds kwin and mutter.
 DESK_MATRIX=${DESK_MATRIX-xfwm4 metacity icewm} step bash tests/desktop/run.sh
 step bash packaging/check_install.sh
 step bash packaging/check_package.sh
@@ -59,6 +58,6 @@ echo "== short fuzz runs"
 bash tools/fuzz.sh "${FUZZ_CI_SECONDS:-15}"
 took "fuzz runs"
 
-# One closing line for the whole suite: ctest's totals plus the end-to-end and install checks.
+# One closing line for the whole suite: ctest's totals plus the real-window, install and package checks.
 passed=$(awk '/tests passed, [0-9]+ tests failed out of/ {n += $NF - $4} /^[0-9]+ passed, [0-9]+ failed/ {n += $1} END {print n + 0}' "$log")
 echo "make test: $passed passed, 0 failed"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A private virtual X display for end-to-end tests and measurements.
+# A private virtual X display for the real-window tests and measurements.
 #
 #   eval "$(tools/xvfb.sh start)"    starts Xvfb on a free display number and prints the
 #                                    `export DISPLAY=... QUILL_XVFB_PID=...` lines to evaluate

@@ -38,7 +38,11 @@ class WindowTreeModel : public AccessModel {
   RECT ScreenRect(HWND node) override { return ScreenRectOf(node); }
 
   bool HasText(HWND node) override { return HasTextRole(node); }
-  std::string Text(HWND node) override { return HasTextRole(node) ? cp936::ToUtf8(GbkTextOf(node)) : std::string(); }
+  // Made from the same characters as every offset (CharsOf), so that bytes that are no character
+  // of the code page count alike in the text and in its offsets.
+  std::string Text(HWND node) override {
+    return HasTextRole(node) ? cp936::Utf32ToUtf8(CharsOf(GbkTextOf(node))) : std::string();
+  }
   int Caret(HWND node) override {
     if (!HasTextRole(node) || RoleOf(node) != AccessRole::Entry) return -1;
     const auto it = A().seen.find(node);

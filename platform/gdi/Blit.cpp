@@ -120,11 +120,6 @@ void FillLogical(HDC hdc, const RECT& r, COLORREF color) {
   if (c.Ok()) c->Fill(r, color);
 }
 
-void BlendBgra(HDC hdc, int x, int y, const ImageView& src) {
-  DcCanvas c(hdc);
-  if (c.Ok()) c->BlendImage(x, y, src);
-}
-
 }  // namespace quill::gdi
 
 // [PatBlt] ----------------------------------------------------------------------------------------

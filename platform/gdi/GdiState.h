@@ -147,8 +147,6 @@ class ScopedWindowDc {
 
 // Fills a rectangle in logical coordinates, clipped; used by FillRect and the erase.
 void FillLogical(HDC hdc, const RECT& r, COLORREF color);
-// Draws straight-alpha BGRA pixels at logical (x, y), blended over what is there.
-void BlendBgra(HDC hdc, int x, int y, const ImageView& bgra);
 
 }  // namespace quill::gdi
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "kernel/Environment.h"
 #include "kernel/KernelState.h"
 #include "kernel/UniqueFd.h"
 #include "kernel/UserDesktop.h"
@@ -17,11 +18,6 @@
 namespace quill::kernel {
 
 namespace {
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
 
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();

@@ -1,8 +1,10 @@
 #include "kernel/FileSharing.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/statfs.h>
 
 #include <cerrno>
 
@@ -56,9 +58,19 @@ DWORD CheckNobodyElse(int fd) {
   return OtherOpenings(fd) == Openings::None ? ERROR_SUCCESS : ERROR_SHARING_VIOLATION;
 }
 
-DWORD Hold(int fd, HoldKind* kind) {
+// Whether `fd`'s file is on NFS, where a lease is not asked for (FileSharing.h). A file system
+// that cannot be told is taken for one that may give leases; a refused lease is never read as
+// "nobody else" either way.
+bool OnNfs(int fd) {
+  struct statfs fileSystem {};
+  return sys::FstatFs(fd, &fileSystem) == 0 && fileSystem.f_type == NFS_SUPER_MAGIC;
+}
+
+// Keeps every other opening out: by a lease when `leases` and the file system gives one, else by
+// the check.
+DWORD Hold(int fd, bool leases, HoldKind* kind) {
   DWORD refusal = ERROR_SUCCESS;
-  switch (TakeWriteLease(fd, &refusal)) {
+  switch (leases ? TakeWriteLease(fd, &refusal) : Lease::Unsupported) {
     case Lease::Held:
       *kind = HoldKind::Lease;
       return ERROR_SUCCESS;
@@ -81,21 +93,25 @@ DWORD Flock(int fd, int operation) {
 DWORD HoldExclusively(int fd, HoldKind* kind) {
   DWORD locked = Flock(fd, LOCK_EX);
   if (locked != ERROR_SUCCESS) return locked;
-  DWORD held = Hold(fd, kind);
+  DWORD held = Hold(fd, !OnNfs(fd), kind);
   if (held != ERROR_SUCCESS) sys::Flock(fd, LOCK_UN);
   return held;
 }
 
-DWORD HoldShared(int fd) { return Flock(fd, LOCK_SH); }
+DWORD HoldShared(int fd, HoldKind* kind) {
+  *kind = HoldKind::Shared;
+  return Flock(fd, LOCK_SH);
+}
 
 void LetOthersIn(int fd, HoldKind kind) {
   // Should the lease stay (the call failing), others only wait longer; nothing is lost.
   if (kind == HoldKind::Lease) sys::Fcntl(fd, F_SETLEASE, F_UNLCK);
 }
 
-DWORD HoldAgain(int fd) {
-  HoldKind kind;
-  return Hold(fd, &kind);
+DWORD HoldAgain(int fd, HoldKind kind) {
+  if (kind == HoldKind::Shared) return ERROR_SUCCESS;
+  HoldKind again;
+  return Hold(fd, kind == HoldKind::Lease, &again);
 }
 
 }  // namespace quill::kernel

@@ -65,17 +65,17 @@ void IgnoreFileSizeSignal() {
 }
 
 DWORD Hold(int fd, DWORD shareMode, quill::kernel::HoldKind* kind) {
-  return shareMode == 0 ? quill::kernel::HoldExclusively(fd, kind) : quill::kernel::HoldShared(fd);
+  return shareMode == 0 ? quill::kernel::HoldExclusively(fd, kind) : quill::kernel::HoldShared(fd, kind);
 }
 
-// Opens the file found at `target` so that it can be held while it is replaced; nothing is read
-// from or written to it. O_NONBLOCK makes an open that a lease holder would delay fail at once,
-// and keeps a FIFO planted in the drive from blocking. Invalid (errno set) when it cannot be had.
+// Opens the file found at `target`, which the user may write, so that it can be held while it is
+// replaced; nothing is read from or written to it. It is opened for reading and writing, as a
+// lock on NFS needs (FileSharing.h), or, when the user may not read it, for writing. O_NONBLOCK
+// makes an open that a lease holder would delay fail at once, and keeps a FIFO planted in the
+// drive from blocking. Invalid (errno set) when it cannot be had.
 UniqueFd OpenEarlier(const quill::kernel::DriveTarget& target) {
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  UniqueFd fd(sys::OpenAt(target.parent.Get(), target.leaf.c_str(), O_RDONLY | flags));
-  // A file its owner may write but not read is still replaced; opening it for writing changes
-  // nothing in it either.
+  UniqueFd fd(sys::OpenAt(target.parent.Get(), target.leaf.c_str(), O_RDWR | flags));
   if (!fd.Valid() && errno == EACCES) fd = UniqueFd(sys::OpenAt(target.parent.Get(), target.leaf.c_str(), O_WRONLY | flags));
   return fd;
 }
@@ -167,6 +167,8 @@ HANDLE OpenOnce(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD cre
           openError = ENOENT;
           continue;
         }
+        earlier.device = st.st_dev;
+        earlier.inode = st.st_ino;
         DWORD held = Hold(earlier.fd.Get(), shareMode, &earlier.hold);
         if (held != ERROR_SUCCESS) return Fail(held);
       } else if (NewNameBeingWritten(folder, target.leaf)) {

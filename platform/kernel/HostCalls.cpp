@@ -30,6 +30,7 @@ HostCalls RealHostCalls() {
   calls.fsync = ::fsync;
   calls.fstat = ::fstat;
   calls.fstatat = ::fstatat;
+  calls.fstatfs = ::fstatfs;
   calls.faccessat = ::faccessat;
   calls.fchown = ::fchown;
   calls.fchmod = ::fchmod;
@@ -64,6 +65,9 @@ int Fstat(int fd, struct stat* status) {
 }
 int FstatAt(int dir, const char* path, struct stat* status, int flags) {
   return Retrying([&] { return Host().fstatat(dir, path, status, flags); });
+}
+int FstatFs(int fd, struct statfs* fileSystem) {
+  return Retrying([&] { return Host().fstatfs(fd, fileSystem); });
 }
 int FaccessAt(int dir, const char* path, int mode, int flags) {
   return Retrying([&] { return Host().faccessat(dir, path, mode, flags); });

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 namespace quill::kernel {
@@ -23,6 +24,7 @@ struct HostCalls {
   int (*fsync)(int fd);
   int (*fstat)(int fd, struct stat* status);
   int (*fstatat)(int dir, const char* path, struct stat* status, int flags);
+  int (*fstatfs)(int fd, struct statfs* fileSystem);
   int (*faccessat)(int dir, const char* path, int mode, int flags);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*fchmod)(int fd, mode_t mode);
@@ -58,6 +60,7 @@ ssize_t Write(int fd, const void* bytes, size_t count);
 int Fsync(int fd);
 int Fstat(int fd, struct stat* status);
 int FstatAt(int dir, const char* path, struct stat* status, int flags);
+int FstatFs(int fd, struct statfs* fileSystem);
 int FaccessAt(int dir, const char* path, int mode, int flags);
 int Fchown(int fd, uid_t owner, gid_t group);
 int Fchmod(int fd, mode_t mode);

@@ -10,8 +10,17 @@
 //   1. the new file is flushed to the disk (fsync), so the name never points at data that never
 //      got there;
 //   2. a new name is linked to it, which fails rather than replace a file someone else has made
-//      under that name meanwhile; an earlier file is replaced by a rename, which leaves the name
-//      holding either the earlier file or the new one, never neither;
+//      under that name meanwhile; an earlier file is replaced by exchanging the two names, which
+//      leaves the name holding either the earlier file or the new one, never neither; then the
+//      file that came out under the staging name is looked at, and the earlier file's name is
+//      removed only when it is the earlier file; else the two are exchanged back and the Save
+//      fails: a file another program put under the name meanwhile (its own new file renamed over
+//      the name, which a program saving carefully does without ever opening the earlier file, so
+//      that no hold sees it) is that program's and stays. (A Save killed between the exchange
+//      and the removal leaves the earlier file under the staging name, for the next Save to
+//      remove.) A file system that cannot exchange names has the name looked at just before a
+//      plain rename instead, which leaves a moment of microseconds in which such a file is still
+//      replaced. A name removed meanwhile is free, and taken as a new one;
 //   3. the folder is flushed, so the name itself survives a power loss.
 // A power loss at any moment therefore leaves the earlier file whole or the new one whole, and
 // once the Save has returned, the new one.
@@ -39,6 +48,8 @@ class StagedFile {
   struct Earlier {
     UniqueFd fd;
     HoldKind hold = HoldKind::Lease;
+    dev_t device = 0;  // the file's identity, to tell it from another file put under its name
+    ino_t inode = 0;
   };
 
   // Starts a write of `target` in `folder` (whose status is `folderStatus`): removes leftovers of
@@ -65,6 +76,9 @@ class StagedFile {
 
  private:
   DWORD TakeName(int temp);
+  DWORD TakeNewName(int temp);
+  DWORD ReplaceEarlier(int temp);
+  bool IsEarlier(const struct stat& status) const;
 
   UniqueFd folder_;
   dev_t folderDevice_;

@@ -53,8 +53,14 @@ bool StillNamed(int folder, const std::string& name, int fd) {
 // Removes the leftover `name` when it is one: a regular file of the user's that no Save holds. The
 // flock is taken before the name is looked at again, so a Save that has just made the file and not
 // yet locked it finds its name gone and makes another, and never loses a file it holds.
+//
+// It is opened for writing where the user may, because on NFS only a descriptor open for writing
+// takes an exclusive lock (FileSharing.h); one the user may only read is still looked at, and on
+// NFS left.
 void RemoveLeftover(int folder, const std::string& name) {
-  UniqueFd fd(sys::OpenAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  UniqueFd fd(sys::OpenAt(folder, name.c_str(), O_RDWR | flags));
+  if (!fd.Valid() && errno == EACCES) fd = UniqueFd(sys::OpenAt(folder, name.c_str(), O_RDONLY | flags));
   if (!fd.Valid()) return;
   struct stat st;
   if (sys::Fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;

@@ -89,6 +89,17 @@ std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small) {
   return sizes;
 }
 
+void DrawIconOnCanvas(gdi::Canvas& canvas, const Icon& icon, int x, int y, int cx, int cy) {
+  PixelVector pixels = ScaleBgra(icon.pixels, icon.width, icon.height, cx, cy);
+  ImageView view;
+  view.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+  view.width = cx;
+  view.height = cy;
+  view.stride = static_cast<ptrdiff_t>(cx) * 4;
+  view.format = PixelFormat::Bgra32;
+  canvas.BlendImage(x, y, view);
+}
+
 }  // namespace quill::user
 
 using namespace quill::user;
@@ -142,13 +153,7 @@ BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT
   if (cx <= 0) cx = icon->width;
   if (cy <= 0) cy = icon->height;
   if (!(flags & DI_IMAGE)) return TRUE;
-  quill::PixelVector pixels = ScaleBgra(icon->pixels, icon->width, icon->height, cx, cy);
-  quill::ImageView view;
-  view.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-  view.width = cx;
-  view.height = cy;
-  view.stride = static_cast<ptrdiff_t>(cx) * 4;
-  view.format = quill::PixelFormat::Bgra32;
-  quill::gdi::BlendBgra(hdc, x, y, view);
+  quill::gdi::DcCanvas canvas(hdc);  // marks what the icon covered for presentation when it goes
+  if (canvas.Ok()) DrawIconOnCanvas(*canvas, *icon, x, y, cx, cy);
   return TRUE;
 }

@@ -7,6 +7,7 @@
 #include "core/Handles.h"
 #include "core/Image.h"
 #include "core/Layer.h"
+#include "gdi/Canvas.h"
 #include "quill/driver.h"
 #include "win/base.h"
 
@@ -39,5 +40,9 @@ std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small);
 // Straight-alpha BGRA pixels scaled by the layer's one scaler (gdi/Scale.h), colours weighted by
 // alpha.
 PixelVector ScaleBgra(const PixelVector& src, int sw, int sh, int dw, int dh);
+
+// The icon scaled to cx x cy and blended over the canvas at (x, y): what DrawIconEx draws, for a
+// painter of the layer that has the DC's canvas open already (the frame's caption).
+void DrawIconOnCanvas(gdi::Canvas& canvas, const Icon& icon, int x, int y, int cx, int cy);
 
 }  // namespace quill::user

@@ -130,41 +130,53 @@ HICON SmallIconOf(const Window* w) {
   return w->cls->icon;
 }
 
-void PaintCaption(HDC hdc, gdi::Canvas& canvas, const Window* w, int width, int height) {
+// The frame, the caption's face, its icon and its buttons go on the window DC's canvas, opened for
+// them alone; the title, the frame line and the edges are drawn with the public calls while no
+// canvas over the DC is open, so the DC has one writer at a time and each call sees the DC as any
+// other caller would.
+template <class Strokes>
+void OnCanvas(HDC hdc, Strokes strokes) {
+  gdi::DcCanvas canvas(hdc);  // marks what the strokes drew for presentation when it goes
+  if (canvas.Ok()) strokes(*canvas);
+}
+
+void PaintCaption(HDC hdc, const Window* w, int width, int height) {
   const bool active = w->ncActive;
   COLORREF bg = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
   COLORREF border = GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
   COLORREF text = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
   int f = FrameThickness(w->style, w->exStyle), caption = GetSystemMetrics(SM_CYCAPTION);
-  // The frame takes the caption's colour so the window reads as one piece, outlined by the border.
-  canvas.Fill(RECT{0, 0, width, f + caption}, bg);
-  canvas.Fill(RECT{0, f + caption, f, height}, bg);
-  canvas.Fill(RECT{width - f, f + caption, width, height}, bg);
-  canvas.Fill(RECT{0, height - f, width, height}, bg);
-  canvas.Fill(RECT{0, 0, width, 1}, border);
-  canvas.Fill(RECT{0, height - 1, width, height}, border);
-  canvas.Fill(RECT{0, 0, 1, height}, border);
-  canvas.Fill(RECT{width - 1, 0, width, height}, border);
+  int titleLeft = f + 6, titleRight = width - f - 4;
+  OnCanvas(hdc, [&](gdi::Canvas& canvas) {
+    // The frame takes the caption's colour so the window reads as one piece, outlined by the border.
+    canvas.Fill(RECT{0, 0, width, f + caption}, bg);
+    canvas.Fill(RECT{0, f + caption, f, height}, bg);
+    canvas.Fill(RECT{width - f, f + caption, width, height}, bg);
+    canvas.Fill(RECT{0, height - f, width, height}, bg);
+    canvas.Fill(RECT{0, 0, width, 1}, border);
+    canvas.Fill(RECT{0, height - 1, width, height}, border);
+    canvas.Fill(RECT{0, 0, 1, height}, border);
+    canvas.Fill(RECT{width - 1, 0, width, height}, border);
 
-  int titleLeft = f + 6;
-  if (HICON icon = SmallIconOf(w); IconOf(icon)) {
-    int size = GetSystemMetrics(SM_CXSMICON);
-    DrawIconEx(hdc, f + (caption - size) / 2 + 2, f + (caption - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
-    titleLeft = f + caption + 4;
-  }
-  int titleRight = width - f - 4;
-  const UserState& u = U();
-  for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
-    RECT r = CaptionButtonRect(w, hit);
-    if (RectEmpty(r)) continue;
-    titleRight = std::min<int>(titleRight, r.left - 4);
-    bool enabled = hit != HTMAXBUTTON || (w->style & WS_MAXIMIZEBOX);
-    if (hit == HTMINBUTTON && !(w->style & WS_MINIMIZEBOX)) enabled = false;
-    bool pressed = u.tracking.hwnd == w->hwnd && u.tracking.hit == hit && u.tracking.over;
-    if (pressed) canvas.Fill(r, hit == HTCLOSE ? RGB(232, 17, 35) : Blend(RGB(0, 0, 0), bg, 18));
-    COLORREF glyph = enabled ? (pressed && hit == HTCLOSE ? RGB(255, 255, 255) : text) : Blend(text, bg, 40);
-    DrawGlyph(canvas, hit, r, glyph);
-  }
+    if (const Icon* icon = IconOf(SmallIconOf(w))) {
+      int size = GetSystemMetrics(SM_CXSMICON);
+      DrawIconOnCanvas(canvas, *icon, f + (caption - size) / 2 + 2, f + (caption - size) / 2, size, size);
+      titleLeft = f + caption + 4;
+    }
+    const UserState& u = U();
+    for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
+      RECT r = CaptionButtonRect(w, hit);
+      if (RectEmpty(r)) continue;
+      titleRight = std::min<int>(titleRight, r.left - 4);
+      bool enabled = hit != HTMAXBUTTON || (w->style & WS_MAXIMIZEBOX);
+      if (hit == HTMINBUTTON && !(w->style & WS_MINIMIZEBOX)) enabled = false;
+      bool pressed = u.tracking.hwnd == w->hwnd && u.tracking.hit == hit && u.tracking.over;
+      if (pressed) canvas.Fill(r, hit == HTCLOSE ? RGB(232, 17, 35) : Blend(RGB(0, 0, 0), bg, 18));
+      COLORREF glyph = enabled ? (pressed && hit == HTCLOSE ? RGB(255, 255, 255) : text) : Blend(text, bg, 40);
+      DrawGlyph(canvas, hit, r, glyph);
+    }
+  });
+  // The title lies between the icon and the buttons, apart from both.
   if (!w->text.empty() && titleRight > titleLeft)
     DrawCaptionTitle(hdc, RECT{titleLeft, f, titleRight, f + caption}, w->text, text);
 }
@@ -196,15 +208,12 @@ void PaintNonClient(HWND hwnd) {
   WindowDc dc(hwnd);
   const HDC hdc = dc.Get();
   ExcludeClipRect(hdc, w->client.left, w->client.top, w->client.right, w->client.bottom);
-  {
-    gdi::DcCanvas canvas(hdc);  // the frame and caption; marked for presentation when it goes
-    if (HasCaption(w->style)) {
-      PaintCaption(hdc, *canvas, w, width, height);
-    } else if (int f = FrameThickness(w->style, w->exStyle); f > 0) {
-      canvas->Fill(RECT{0, 0, width, height}, GetSysColor(COLOR_BTNFACE));
-      RECT all{0, 0, width, height};
-      FrameRect(hdc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
-    }
+  if (HasCaption(w->style)) {
+    PaintCaption(hdc, w, width, height);
+  } else if (FrameThickness(w->style, w->exStyle) > 0) {
+    RECT all{0, 0, width, height};
+    OnCanvas(hdc, [&](gdi::Canvas& canvas) { canvas.Fill(all, GetSysColor(COLOR_BTNFACE)); });
+    FrameRect(hdc, &all, GetSysColorBrush(COLOR_WINDOWFRAME));
   }
   int edge = (w->exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0;
   RECT r{w->client.left - edge, w->client.top - edge, w->client.right + edge, w->client.bottom + edge};

@@ -3,7 +3,9 @@
 # accessible tree with every control's role, name, states and relations; a coordinate typed with
 # X input and read back; the name set through the editable-text interface; Preview pressed through
 # its action, heard as the overlay labels' name changes; Save pressed the same way, with the file
-# it writes; a radio box's action running its handler. Controls are found through the tree, never
+# it writes; a radio box's action running its handler; the extents on a desktop scaled by two, and
+# by the factor the window is shown at where the desktop's setting would not fit the screen.
+# Controls are found through the tree, and where they should be from the program's layout, never
 # by copied coordinates.
 #
 #   tests/desktop/access.sh [path/to/quillmark]
@@ -14,6 +16,9 @@ source "$here/probe/dbus_session.sh"
 access_session access
 bin=${1:-}
 source "$here/lib.sh"
+# A screen large enough that the window at twice its size still fits: a window that would not fit
+# is shown at the largest factor that does (scale.sh).
+export XVFB_SCREEN=2560x1600x24
 desk_begin access
 atspi() { /usr/bin/python3 "$here/probe/atspi_probe.py" "$@"; }
 
@@ -21,7 +26,7 @@ start_program "$bin" "$work/log" || { check "the program starts" false; finish; 
 # The client area's place on the screen, as the X server has it.
 origin=$(xwininfo -id "$QM_WIN" | awk '/Absolute upper-left [XY]/ {printf "%s ", $4}')
 # shellcheck disable=SC2086
-check "the accessible tree shows every control as a screen reader needs it" atspi tree $origin
+check "the accessible tree shows every control as a screen reader needs it" atspi tree $origin $(qm_rect 按钮1)
 
 # Typed with the keyboard and mouse, read back by the screen reader.
 read -r x y < <(atspi center 经度 entry)
@@ -31,6 +36,8 @@ type_text 39.9042
 check "a longitude typed with X input is read back through AT-SPI" atspi text 经度 39.9042
 check "the latitude set through the editable-text interface" atspi settext 纬度 116.4074
 check "the name set through the editable-text interface" atspi settext 文件名 读屏测试
+check "a text inserted with a length past its end goes in whole, and nothing after it" \
+  atspi insert 纬度 8 5 1000000 116.40745
 
 check "Preview pressed through its action is heard as the overlay labels' new names" atspi preview
 marker=$(mktemp)
@@ -49,10 +56,14 @@ stop_program
 check "the program ends with exit code 0" test "$QM_EXIT" = 0
 check "and says nothing on standard error" test ! -s "$work/log"
 
-# On a desktop scaled by two, the extents are the desktop's pixels.
-QUILL_SCALE=2 start_program "$bin" "$work/log" || { check "the program starts at scale 2" false; finish; }
-origin=$(xwininfo -id "$QM_WIN" | awk '/Absolute upper-left [XY]/ {printf "%s ", $4}')
-# shellcheck disable=SC2086
-check "at scale 2 a node's extents are twice as large, where it is on the screen" atspi place $origin 2
-stop_program
+# On a desktop scaled by two, the extents are the desktop's pixels. Scaled by three, the window
+# would not fit the screen and is shown at twice its size: the extents follow it.
+for setting in 2 3; do
+  QUILL_SCALE=$setting start_program "$bin" "$work/log" || { check "the program starts at scale $setting" false; finish; }
+  origin=$(xwininfo -id "$QM_WIN" | awk '/Absolute upper-left [XY]/ {printf "%s ", $4}')
+  # shellcheck disable=SC2086
+  check "at scale $setting a node's extents are twice as large, where it is on the screen" \
+    atspi place $origin 2 $(qm_rect 按钮1)
+  stop_program
+done
 finish

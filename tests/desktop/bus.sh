@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Without a session bus (DBUS_SESSION_BUS_ADDRESS unset, no user bus in XDG_RUNTIME_DIR), running
 # the program starts none: asked for the session bus, the D-Bus library would launch a
-# dbus-daemon for the X display (through dbus-launch), and that one outlives the program.
+# dbus-daemon for the X display (through dbus-launch), and that one outlives the program. Nor is
+# the screen-reader bridge loaded: nobody could listen to it.
 #
 #   tests/desktop/bus.sh [path/to/quillmark]
 set -uo pipefail
@@ -22,9 +23,9 @@ ours() {
 }
 
 start_program "$bin" "$work/log" || finish
-# Nor does it load the screen-reader module, which brings ATK and GLib: nobody could listen.
-module_absent() { ! grep -q 'quillmark-atk' "/proc/$QM_PID/maps"; }
-check "without a bus the screen-reader module is not loaded" module_absent
+# Nor does it load the screen-reader bridge (ATK and GLib) when no screen reader can hear it.
+check "the screen-reader bridge is not loaded without a bus" \
+  bash -c "! grep -q -e quillmark-atk -e libatk /proc/$QM_PID/maps"
 stop_program
 left=$(ours | tr '\n' ' ')
 check "no dbus-daemon is left for the display ($left)" test -z "$left"

@@ -3,7 +3,8 @@
 # request of the X connection carries, so both sides must use incremental transfers. xclip offers
 # the text; the program pastes it into the name box (which has no length limit), a "Z" is typed
 # after it, and the program copies the whole box; xclip must then read back exactly the text and
-# the "Z". A short Chinese text makes the same round trip through the box's code page.
+# the "Z". A short Chinese text makes the same round trip through the box's code page. An owner
+# that never stops sending is given up on.
 #
 #   tests/desktop/clipboard.sh [path/to/quillmark]
 set -uo pipefail
@@ -19,7 +20,7 @@ offer() {  # offer FILE: xclip owns the clipboard with FILE's bytes until someon
   qm_wait offered "$1"
 }
 offered() { [ "$(xclip -o -selection clipboard 2>/dev/null | head -c 16)" = "$(head -c 16 "$1")" ]; }
-clipboard_equals() { xclip -o -selection clipboard 2>/dev/null | cmp -s - "$1"; }
+clipboard_equals() { timeout 10 xclip -o -selection clipboard 2>/dev/null | cmp -s - "$1"; }
 
 # round_trip NAME FILE: paste FILE's text into the name box, type Z, copy the box back.
 round_trip() {
@@ -48,6 +49,31 @@ printf '\xe7\xbb\x8f\xe5\xba\xa6 35.123456' >"$work/small.txt"  # 经度 35.1234
 check "a Chinese text makes the round trip" round_trip small "$work/small.txt"
 
 kill "$XCLIP_PID" 2>/dev/null || true
+
+# An owner that announces a gigabyte and keeps sending pieces for ever: the paste is given up
+# within seconds and takes nothing, and the program goes on (it used to wait as long as the owner
+# kept sending, frozen, its memory growing with every piece).
+desk_probe selection_flood
+"$probe" CLIPBOARD 60 >"$work/flood" 2>&1 &
+FLOOD_PID=$!
+flooding() { [ -s "$work/flood" ]; }
+# The owner ends when it loses the selection, that is when the program copies. Until then nobody
+# may read the clipboard: a reader would be fed by the owner for ever.
+flood_gone() { ! kill -0 "$FLOOD_PID" 2>/dev/null; }
+flood_refused() {
+  click_at "${QM_NAME[@]}"
+  keys ctrl+a ctrl+v
+  type_text Q
+  keys ctrl+a ctrl+c
+  qm_wait flood_gone || { echo "  the program did not take the clipboard back"; return 1; }
+  printf Q >"$work/q.expected"
+  qm_wait clipboard_equals "$work/q.expected" ||
+    { echo "  the clipboard holds: $(timeout 5 xclip -o -selection clipboard 2>/dev/null | head -c 80)"; return 1; }
+}
+qm_wait flooding || echo "  the flooding owner did not start"
+check "a paste from an owner that never stops sending is given up, and typing goes on" flood_refused
+kill "$FLOOD_PID" 2>/dev/null || true
+
 stop_program
 check "the program ends with exit code 0" test "$QM_EXIT" = 0
 finish

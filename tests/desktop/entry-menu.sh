@@ -88,8 +88,7 @@ right_click_at() {
 }
 
 # The entry boxes inside their sunken edges, in client coordinates, and whether a box shows text.
-EDIT2=76x16+386+130
-NAME=76x20+386+242
+EDIT2=$(qm_geometry 编辑框2)
 box_shows_text() {
   window_shot "$work/box.png"
   local dark
@@ -138,7 +137,9 @@ keyboard_menu() {  # keyboard_menu KEY: opens the menu of the first box with KEY
   keys "$1"
   check "$1 opens the menu" qm_wait menu_open || return
   menu_geometry
-  local left=$((CLIENT_X + 384)) right=$((CLIENT_X + 464)) top=$((CLIENT_Y + 96)) bottom=$((CLIENT_Y + 116))
+  local left top width height right bottom
+  read -r left top width height < <(qm_rect 编辑框1)
+  right=$((CLIENT_X + left + width)) bottom=$((CLIENT_Y + top + height)) left=$((CLIENT_X + left)) top=$((CLIENT_Y + top))
   check "$1 places it at the caret in the box ($MENU_X,$MENU_Y in $left-$right x $top-$bottom)" \
     test "$MENU_X" -ge $left -a "$MENU_X" -lt $right -a "$MENU_Y" -ge $top -a "$MENU_Y" -lt $bottom
   check "the program's window stays active ($1)" still_active
@@ -155,7 +156,7 @@ fi
 
 right_click_at "${QM_EDIT1[@]}"
 if check "the menu opens again" qm_wait menu_open; then
-  xdotool mousemove --sync --window "$QM_WIN" 420 500 click 1
+  xdotool mousemove --sync --window "$QM_WIN" "${QM_EMPTY[@]}" click 1
   check "a click outside closes it" qm_wait menu_closed
   check "the program's window stays active after the click outside" still_active
 fi

@@ -38,8 +38,15 @@ fill_box() {  # fill_box X Y TEXT
   type_text "$3"
 }
 
-# The two number boxes' middles are 32 pixels apart.
-word_x=410
+# The two number boxes' middles are 32 pixels apart. All three boxes have the same columns: 24
+# pixels into the text is the fourth character of the numbers and the word "cd" of "ab cd"; 2
+# pixels in is before the first character, and 4 pixels short of the right edge is after the
+# end of "ab cd".
+read -r box_left _ box_width _ < <(qm_rect 编辑框3)
+word_x=$((box_left + 24)) text_start=$((box_left + 2)) text_after=$((box_left + box_width - 4))
+# Past the box's right edge, and past the window's.
+read -r _ _ window_width _ < <(qm_rect Quillmark)
+past_edge=$((window_width + 82))
 y1=${QM_EDIT1[1]} y2=${QM_EDIT2[1]}
 second_box="115.123456"
 
@@ -47,7 +54,7 @@ second_box="115.123456"
 
 attempts=8 selected=0 slowest=0
 for ((i = 0; i < attempts; i++)); do
-  xdotool mousemove --sync --window "$QM_WIN" 420 500 click 1  # an empty place: the clicks start afresh
+  xdotool mousemove --sync --window "$QM_WIN" "${QM_EMPTY[@]}" click 1  # an empty place: the clicks start afresh
   sleep 0.6
   started=$(qm_now_ms)
   xdotool mousemove --sync --window "$QM_WIN" $word_x "$y1" click 1 mousemove --sync --window "$QM_WIN" $word_x "$y2" click 1
@@ -75,8 +82,8 @@ long="abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ"
 fill_box "${QM_NAME[@]}" "$long"
 keys Home
 sleep 0.6
-xdotool mousemove --sync --window "$QM_WIN" 388 "${QM_NAME[1]}" mousedown 1
-xdotool mousemove --sync --window "$QM_WIN" 560 "${QM_NAME[1]}"
+xdotool mousemove --sync --window "$QM_WIN" $text_start "${QM_NAME[1]}" mousedown 1
+xdotool mousemove --sync --window "$QM_WIN" $past_edge "${QM_NAME[1]}"
 # The mouse now stands still, past the right edge, with the button held.
 # The selection grows while the test watches, so every look copies it afresh.
 copied_is() { keys ctrl+c; clipboard_is "$1"; }
@@ -94,7 +101,7 @@ xdotool mousemove --sync --window "$QM_WIN" $word_x "${QM_NAME[1]}" click --repe
 check "the word a double click selects is the desktop's primary selection" qm_wait primary_is "cd"
 # Another program's selection, pasted with the middle button at the end of the text.
 printf 'xyz' | xclip -i -selection primary
-xdotool mousemove --sync --window "$QM_WIN" 458 "${QM_NAME[1]}" click 2
+xdotool mousemove --sync --window "$QM_WIN" $text_after "${QM_NAME[1]}" click 2
 keys ctrl+a
 check "a middle click pastes the primary selection where it was pressed" selected_is "ab cdxyz"
 

@@ -28,7 +28,10 @@ sync() {
   keys ctrl+a ctrl+c
   qm_wait clipboard_is "$1"
 }
-RADIOS=104x56+368+24  # both radio boxes, client coordinates
+# Both radio boxes, in client coordinates: from the first one's top to the second one's bottom.
+read -r r1_left r1_top r1_width _ < <(qm_rect 单选框1)
+read -r _ r2_top _ r2_height < <(qm_rect 单选框2)
+RADIOS=${r1_width}x$((r2_top + r2_height - r1_top))+$r1_left+$r1_top
 radio_shot() { window_shot "$work/$1.png" && convert "$work/$1.png" -crop $RADIOS +repage "$work/$1-radios.png"; }
 same() { [ "$(compare -metric AE "$work/$1-radios.png" "$work/$2-radios.png" null: 2>&1)" = 0 ]; }
 
@@ -46,8 +49,10 @@ if command -v setxkbmap >/dev/null; then
   click_at "${QM_NAME[@]}"
   keys ctrl+a
   xdotool keydown ISO_Level3_Shift key q keyup ISO_Level3_Shift
-  setxkbmap us
+  # The program reads a key with the layout the server has when it gets to the key, so the
+  # German layout stays until the box shows what the key typed.
   check "AltGr+Q on a German layout types @" box_holds @
+  setxkbmap us
 else
   skip "AltGr needs setxkbmap"
 fi

@@ -1,9 +1,11 @@
 # Shared set-up of the real-window tests: a private virtual X display with a window manager, a
 # private drive and HOME, and the check/skip/finish bookkeeping. Sourced by every
-# tests/desktop/*.sh script after it sets `bin` (default: the release program).
+# tests/desktop/*.sh script after it sets `bin` (default: the release program). It brings in
+# support/session.sh (the program on the display: starting it, where its controls are, input,
+# screenshots) and support/checks.sh (check, skip, finish).
 #
 # DESK_WM names the window manager (openbox by default; xfwm4, metacity, icewm, kwin, mutter:
-# tests/e2e/session.sh starts each and waits until it manages the screen). DESK_ROUNDS, when
+# support/session.sh starts each and waits until it manages the screen). DESK_ROUNDS, when
 # set, caps how often the scripts that repeat a round do so, and DESK_SHORT=1 has a script check
 # only what depends on the window manager (run.sh keeps the extra window managers' runs short
 # with both).
@@ -21,7 +23,7 @@
 #   desk_probe NAME     sets probe to the test program build/bin/NAME, or ends when it is not built
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=${bin:-$root/build/bin/quillmark}
-source "$root/tests/e2e/session.sh"
+source "$root/tests/desktop/support/session.sh" || exit 2
 
 QUILL_XVFB_PID=
 QM_PID=
@@ -37,7 +39,7 @@ desk_cleanup() {
 }
 trap desk_cleanup EXIT
 
-source "$root/tests/e2e/checks.sh"
+source "$root/tests/desktop/support/checks.sh"
 
 desk_begin() {
   [ -x "$bin" ] || { echo "$1: $bin is not built (make build)" >&2; exit 2; }

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# The SDL driver on a real display when memory runs out (tests/sdl/sdl_driver_memory.cpp makes
+# The SDL driver on a real display when memory runs out (probe/sdl_driver_memory.cpp makes
 # every allocation fail around a present, a clipboard round trip and a pump): the calls fail,
 # nothing ends the program, and the lost frame is presented once memory is back.
 #
 #   tests/desktop/memory.sh
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
-probe=$root/build/bin/sdl_driver_memory
-[ -x "$probe" ] || { echo "memory.sh: $probe is not built (make build)" >&2; exit 2; }
+desk_probe sdl_driver_memory
 desk_begin memory
 "$probe" 2>&1 | tee "$work/out" | grep -v '^[0-9]* passed'
 status=${PIPESTATUS[0]}

@@ -18,15 +18,16 @@ shape_at() {
 }
 
 start_program "$bin" "$work/log" || finish
-xdotool mousemove --sync --window "$QM_WIN" 100 100
+read -r -a picture < <(qm_middle 图片框1)
+xdotool mousemove --sync --window "$QM_WIN" "${picture[@]}"
 if [ -z "$("$probe" | cut -d' ' -f1)" ]; then
   skip "the desktop's cursors have no names here (no cursor theme: make deps installs one)"
 else
-  check "the arrow over the picture" shape_at 100 100 left_ptr
+  check "the arrow over the picture" shape_at "${picture[@]}" left_ptr
   check "the I-beam over the first entry box" shape_at "${QM_EDIT1[@]}" xterm
   check "the arrow over the Preview button" shape_at "${QM_PREVIEW[@]}" left_ptr
   check "the I-beam over the name box" shape_at "${QM_NAME[@]}" xterm
-  check "the arrow over the window's background" shape_at 420 380 left_ptr
+  check "the arrow over the window's background" shape_at "${QM_EMPTY[@]}" left_ptr
 fi
 stop_program
 check "the program ends with exit code 0" test "$QM_EXIT" = 0

@@ -1,7 +1,7 @@
 // The desktop's scale factor from its settings, as the SDL driver reads them.
 #include <gtest/gtest.h>
 
-#include "drivers/sdl/X11Desktop.h"
+#include "drivers/sdl/x11/X11Desktop.h"
 
 namespace quill {
 namespace {

@@ -17,15 +17,19 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
+// A session bus address that names a bus. "disabled:" is what the driver itself puts there when
+// there is none, so that nothing launches one (SdlDriver.cpp); it names no bus to talk to.
+bool SessionBusNamed() {
+  const char* value = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+  return value && *value && SDL_strncmp(value, "disabled:", 9) != 0;
+}
+
 // Whether a screen reader could hear us. Without a session bus or an accessibility bus there is
 // nobody to tell, and trying would only make the bus library look for one, or start one.
 bool Wanted() {
   const char* off = SDL_getenv("NO_AT_BRIDGE");
   if (off && *off && SDL_strcmp(off, "0") != 0) return false;
-  if (Set("AT_SPI_BUS_ADDRESS")) return true;
-  // The driver's stand-in for an absent bus is no bus: loading the module there would bring ATK
-  // and GLib into every start without a desktop session, for nobody.
-  if (Set("DBUS_SESSION_BUS_ADDRESS")) return SDL_strcmp(SDL_getenv("DBUS_SESSION_BUS_ADDRESS"), kAbsentSessionBus) != 0;
+  if (Set("AT_SPI_BUS_ADDRESS") || SessionBusNamed()) return true;
   const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
   struct stat s {};
   return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &s) == 0 && S_ISSOCK(s.st_mode);

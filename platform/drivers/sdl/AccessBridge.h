@@ -16,10 +16,6 @@
 
 namespace quill {
 
-// What the driver puts in DBUS_SESSION_BUS_ADDRESS where there is no session bus, so that nothing
-// launches one (SdlDriver.cpp): an address that names no bus.
-inline constexpr char kAbsentSessionBus[] = "disabled:";
-
 class AccessBridge {
  public:
   AccessBridge() = default;
@@ -42,6 +38,9 @@ class AccessBridge {
   }
   void TakeRequests(std::vector<InputEvent>& out) {
     if (bridge_) bridge_->TakeRequests(out);
+  }
+  void SetScale(int scale) {
+    if (bridge_) bridge_->SetScale(scale);
   }
 
  private:

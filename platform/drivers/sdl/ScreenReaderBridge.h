@@ -23,6 +23,9 @@ class ScreenReaderBridge {
   virtual void FinishWait(const std::vector<pollfd>& fds) = 0;
   // Moves what the screen readers asked for (clicks, focus, texts) to `out`, as input.
   virtual void TakeRequests(std::vector<InputEvent>& out) = 0;
+  // The desktop pixels to the layer's one from now on: the driver lowers its factor when the
+  // first window would not fit the screen at the desktop's setting.
+  virtual void SetScale(int scale) = 0;
 };
 
 // The module's one entry, by this name: the bridge on the accessibility bus for `model`, with

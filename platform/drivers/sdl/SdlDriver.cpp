@@ -41,7 +41,7 @@ void KeepOffAbsentSessionBus() {
     const std::string userBus = std::string(runtime) + "/bus";
     if (stat(userBus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return;
   }
-  setenv("DBUS_SESSION_BUS_ADDRESS", kAbsentSessionBus, 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 }  // namespace
@@ -172,6 +172,7 @@ void SdlDriver::FitScale(SdlTopLevel& window, const TopLevelInfo& info) {
   centre.x = std::clamp<int>(centre.x, area.x + frameW / 2, area.x + area.w - (frameW - frameW / 2));
   centre.y = std::clamp<int>(centre.y, area.y + frameH / 2, area.y + area.h - (frameH - frameH / 2));
   scale_ = fit;
+  access_.SetScale(fit);  // a screen reader's extents are where the window now is
   window.Rescale(fit, centre);
   // The layer learns its new screen first, then where the window now is on it.
   pending_.push_back(InputEvent{});

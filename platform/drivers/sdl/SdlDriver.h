@@ -20,7 +20,7 @@
 //                    pixels.
 //   NowMs            SDL's millisecond clock.
 //   Clipboard        the desktop clipboard and the primary selection as UTF-8 text, of any size
-//                    (X11Clipboard.h on X11).
+//                    (x11/X11Clipboard.h on X11).
 //   ShowMessageBox   the desktop's message box whenever a display can be reached (also before
 //                    Open), or standard error when there is none; nothing once Open has said
 //                    that there is no display.
@@ -28,18 +28,25 @@
 //   SetTextInputRect the input method's candidate window beside the caret.
 //   OfferAccessibility the accessible tree on the desktop's accessibility bus (AccessBridge.h), with
 //                    GLib's main context served from the driver's own wait.
-// On X11 it waits for input on the X connections itself (X11Desktop.h says why). Running out of
+// On X11 it waits for input on the X connections itself (x11/X11Desktop.h says why). Running out of
 // memory inside any of these fails that call (a frame not presented is presented whole later)
 // and never lets an exception out into the layer.
 //
 // The program declares no awareness of display scaling, so on a scaled desktop everything is shown
 // enlarged by a whole factor (nearest neighbour) and the screen and the mouse are reported in
-// unscaled pixels. The factor follows the desktop's settings (ScaleFromSettings in X11Desktop.h);
+// unscaled pixels. The factor follows the desktop's settings (ScaleFromSettings in x11/X11Desktop.h);
 // QUILL_SCALE overrides it (1 to 8), for testing. Either is the largest factor used: the first
 // framed window gets the largest whole factor up to it at which the window, frame and all, fits
 // the work area (FitScale), and the layer is told of the new screen (InputEvent::ScreenChanged).
 // QUILL_EXIT_AFTER_FIRST_FRAME, when set, ends the process (exit code 0) right after the first
 // whole frame has been shown, for measuring start-up.
+//
+// Its files: this class with its input (SdlInput.cpp) and key map (SdlKeyMap.*), the desktop
+// windows (SdlTopLevel.*) and the process entry (SdlMain.cpp) are SDL code; x11/ is the Xlib part,
+// what SDL 2 does not do on an X11 desktop (X11Desktop.*: waiting on the X connections, window
+// properties, the frame, the scale setting, the pointer grab; X11Clipboard.*: the selections), the
+// only files that include Xlib; the screen-reader bridge is AccessBridge.* (the loader) and atk/
+// (the module it loads).
 #pragma once
 
 #include <SDL.h>
@@ -51,7 +58,7 @@
 #include "core/Image.h"
 #include "drivers/sdl/AccessBridge.h"
 #include "drivers/sdl/SdlTopLevel.h"
-#include "drivers/sdl/X11Desktop.h"
+#include "drivers/sdl/x11/X11Desktop.h"
 #include "quill/driver.h"
 
 namespace quill {

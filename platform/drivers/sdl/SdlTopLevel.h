@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/Image.h"
-#include "drivers/sdl/X11Desktop.h"
+#include "drivers/sdl/x11/X11Desktop.h"
 #include "quill/driver.h"
 
 namespace quill {

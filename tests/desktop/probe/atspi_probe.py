@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """A screen reader's side of the real window, through AT-SPI (pyatspi, the system's python3).
 
-    atspi_probe.py tree X Y         prints the accessible tree as pyatspi reads it and checks every
-                                    control; X Y: the window's client area on the screen
+    atspi_probe.py tree X Y PREVIEW prints the accessible tree as pyatspi reads it and checks every
+                                    control; X Y: the window's client area on the screen; PREVIEW:
+                                    LEFT TOP WIDTH HEIGHT of the Preview button in the client area
+                                    (the program's layout, support/session.sh)
     atspi_probe.py center NAME ROLE prints the middle of the node on the screen
-    atspi_probe.py place X Y SCALE  checks Preview's extents on a desktop scaled by SCALE
+    atspi_probe.py place X Y SCALE PREVIEW
+                                    checks Preview's extents on a desktop scaled by SCALE
     atspi_probe.py text NAME TEXT   waits until the entry box named NAME holds TEXT
     atspi_probe.py settext NAME TEXT [HELD]
                                     sets it through EditableText and waits until it holds HELD
@@ -81,7 +84,7 @@ def show(n, depth=0):
         show(n.getChildAtIndex(i), depth + 1)
 
 
-def tree(x, y):
+def tree(x, y, left, top, width, height):
     app = application()
     show(app)
     failed = []
@@ -123,7 +126,7 @@ def tree(x, y):
     hidden = [i for i in images if "showing" not in states(i)]
     expect(len(hidden) == 1, "the kept picture lies outside the window, not showing")
     extents = node("预览", "push button").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    expect((extents.x, extents.y, extents.width, extents.height) == (x + 384, y + 168, 80, 56),
+    expect((extents.x, extents.y, extents.width, extents.height) == (x + left, y + top, width, height),
            f"Preview's extents on the screen {extents.x},{extents.y} {extents.width}x{extents.height}")
     text = node("文件名", "entry").queryText()
     expect(text.getStringAtOffset(1, pyatspi.TEXT_GRANULARITY_CHAR)[0] == "改", "text by character")
@@ -151,19 +154,19 @@ def preview():
 def main(argv):
     command = argv[1]
     if command == "tree":
-        return tree(int(argv[2]), int(argv[3]))
+        return tree(*(int(a) for a in argv[2:8]))
     if command == "center":
         e = node(argv[2], argv[3]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(e.x + e.width // 2, e.y + e.height // 2)
         return True
     if command == "place":
-        x, y, scale = (int(a) for a in argv[2:5])
+        x, y, scale, left, top, width, height = (int(a) for a in argv[2:9])
         e = node("预览", "push button").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(f"Preview at {e.x},{e.y} {e.width}x{e.height}")
         # The layer places the window in its own pixels: a desktop origin between two of them
         # is rounded down.
-        return (abs(e.x - (x + 384 * scale)) < scale and abs(e.y - (y + 168 * scale)) < scale
-                and (e.width, e.height) == (80 * scale, 56 * scale))
+        return (abs(e.x - (x + left * scale)) < scale and abs(e.y - (y + top * scale)) < scale
+                and (e.width, e.height) == (width * scale, height * scale))
     if command == "text":
         entry = node(argv[2], "entry").queryText()
         return until(lambda: entry.getText(0, -1) == argv[3], f"{argv[3]} in {argv[2]}")
@@ -172,6 +175,11 @@ def main(argv):
         held = argv[4] if len(argv) > 4 else argv[3]
         entry.queryEditableText().setTextContents(argv[3])
         return until(lambda: entry.queryText().getText(0, -1) == held, f"{held} in {argv[2]}")
+    if command == "insert":
+        # insert NAME POSITION TEXT LENGTH EXPECTED: a length past the text's end inserts it whole.
+        entry = node(argv[2], "entry")
+        entry.queryEditableText().insertText(int(argv[3]), argv[4], int(argv[5]))
+        return until(lambda: entry.queryText().getText(0, -1) == argv[6], f"{argv[6]} in {argv[2]}")
     if command == "click":
         return node(argv[2], argv[3]).queryAction().doAction(0)
     if command == "checked":

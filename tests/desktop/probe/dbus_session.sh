@@ -14,7 +14,7 @@ access_session() {
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing="pyatspi (python3-pyatspi)"
   for tool in "$@"; do command -v "$tool" >/dev/null || missing="$tool"; done
   if [ -n "$missing" ]; then
-    source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/checks.sh"
+    source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
     skip "$name: needs $missing (make deps)"
     finish
   fi

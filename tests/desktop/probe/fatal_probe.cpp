@@ -1,17 +1,15 @@
 // The real program's start-up with a window definition that cannot be read, on the real desktop
 // driver: what the user sees when the program fails before it has a window of its own. The
 // program itself always has its definition, so this is the one way to meet that failure for real.
-#include <memory>
-
 #include "app/Shell.h"
 #include "drivers/sdl/SdlDriver.h"
-#include "quill/layer.h"
+#include "support/LayerTest.h"
 
 namespace {
 const WindowDefinition* Unreadable() { return nullptr; }
 }  // namespace
 
 int main() {
-  quill::SetDriver(std::make_unique<quill::SdlDriver>());
+  quill::test::InstallDriver<quill::SdlDriver>();
   return RunProgram(&Unreadable);
 }

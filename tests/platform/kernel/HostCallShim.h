@@ -56,6 +56,15 @@ class HostCallShim {
     calls.fstatat = [](int dir, const char* path, struct stat* st, int flags) {
       return Run(Made("fstatat", dir, path, -1, "", flags), [&] { return saved().fstatat(dir, path, st, flags); });
     };
+    // A file system of the test's choosing, when it names one: the type is what fstatfs reports.
+    calls.fstatfs = [](int fd, struct statfs* fileSystem) {
+      HostCallShim& shim = *Active();
+      return Run(Made("fstatfs", fd), [&] {
+        const int result = saved().fstatfs(fd, fileSystem);
+        if (result == 0 && shim.fileSystemType != 0) fileSystem->f_type = shim.fileSystemType;
+        return result;
+      });
+    };
     calls.faccessat = [](int dir, const char* path, int mode, int flags) {
       return Run(Made("faccessat", dir, path, -1, "", flags), [&] { return saved().faccessat(dir, path, mode, flags); });
     };
@@ -118,6 +127,8 @@ class HostCallShim {
   Fault fault;
   // Run before every call that is made (not one that was made to fail).
   std::function<void(const HostCall& call)> before;
+  // When not 0, the file system type (statfs's f_type) fstatfs reports for every file.
+  long fileSystemType = 0;
   // The random bits the next getrandom calls give, before the kernel's own.
   std::vector<uint64_t> randomBits;
 

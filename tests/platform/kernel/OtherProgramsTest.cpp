@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -174,6 +175,111 @@ TEST(OtherPrograms, AFileAnotherProgramMakesUnderANewNameWhileASaveWritesItIsKep
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(TempDrive::Read(path), "theirs");
     EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"photo.jpg"});
+  }
+}
+
+// An opening that lets others read (FILE_SHARE_READ) keeps only exclusive openings out, at the open
+// and again when the name changes hands: a reader of the earlier file, there before the Save or
+// coming while it writes, does not make it fail (before, the name's change took a hold that admits
+// nobody, and the Save failed with a sharing violation).
+TEST(OtherPrograms, AReaderThatTheShareModeAllowsDoesNotFailTheSave) {
+  TempDrive drive;
+  const std::string path = drive.Desktop() + "/photo.jpg";
+  for (bool readerFirst : {true, false}) {
+    SCOPED_TRACE(readerFirst ? "the reader was there first" : "the reader came while the Save wrote");
+    TempDrive::Write(path, "earlier picture");
+    auto read = [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK) >= 0; };
+    std::unique_ptr<Holder> reader;
+    if (readerFirst) reader = std::make_unique<Holder>(read);
+    HANDLE file = CreateFileA("C:\\Users\\Administrator\\Desktop\\photo.jpg", GENERIC_WRITE, FILE_SHARE_READ,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    if (!reader) reader = std::make_unique<Holder>(read);
+    EXPECT_TRUE(reader->Holds());
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "new picture", 11, &written, nullptr));
+    SetLastError(0);
+    EXPECT_TRUE(CloseHandle(file)) << "error " << GetLastError();
+    reader.reset();
+    EXPECT_EQ(TempDrive::Read(path), "new picture");
+    EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"photo.jpg"});
+  }
+}
+
+// A program that saves the usual careful way writes a file of its own and renames it over the name;
+// it never opens the earlier file, so no hold of the Save's sees it. Whatever it put under the
+// name while a Save wrote is its file: the Save fails when it closes and the other program's file
+// stays, the same file, under the name (before, the Save's rename replaced it). Should the names
+// not go back after the Save has found that out, the other program's file is still not removed.
+// A name another program removed meanwhile is free, and the Save takes it. On file systems that
+// cannot exchange two names the name is looked at just before the rename instead.
+TEST(OtherPrograms, AFileAnotherProgramRenamesOverTheNameWhileASaveWritesItIsKept) {
+  enum class Other { RenamesItsFileOver, RemovesTheName };
+  struct Case {
+    const char* what;
+    Other other;
+    bool anonymous;  // the folder can make a file without a name
+    bool exchange;   // the file system can exchange two names
+    bool goBack;     // names exchanged can be put back
+  } cases[] = {
+      {"renamed over, written without a name", Other::RenamesItsFileOver, true, true, true},
+      {"renamed over, written under a staging name", Other::RenamesItsFileOver, false, true, true},
+      {"renamed over, no exchange of names", Other::RenamesItsFileOver, true, false, true},
+      {"renamed over, under a staging name, no exchange", Other::RenamesItsFileOver, false, false, true},
+      {"renamed over, the names do not go back", Other::RenamesItsFileOver, true, true, false},
+      {"removed", Other::RemovesTheName, true, true, true},
+      {"removed, no exchange of names", Other::RemovesTheName, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDrive drive;
+    const std::string path = drive.Desktop() + "/photo.jpg";
+    TempDrive::Write(path, "earlier picture");
+    quill::testing::HostCallShim shim;
+    shim.fault = [&](const quill::testing::HostCall& call, size_t) {
+      if (!c.anonymous && call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE) return EOPNOTSUPP;
+      if (call.name != "renameat2") return 0;
+      if (!c.exchange && (call.flags & RENAME_EXCHANGE)) return EINVAL;
+      // Once the names have been exchanged, no rename is made any more.
+      for (const quill::testing::HostCall& made : shim.Calls())
+        if (!c.goBack && made.name == "renameat2" && (made.flags & RENAME_EXCHANGE) && made.result == 0) return EIO;
+      return 0;
+    };
+    HANDLE file = CreateFileA("C:\\Users\\Administrator\\Desktop\\photo.jpg", GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "mine", 4, &written, nullptr));
+    EXPECT_EQ(quill::testing::RunInChild([&] {
+      if (c.other == Other::RemovesTheName) return ::unlink(path.c_str()) == 0 ? std::string() : "no unlink";
+      TempDrive::Write(drive.Desktop() + "/photo.jpg.tmp", "theirs");
+      return ::rename((drive.Desktop() + "/photo.jpg.tmp").c_str(), path.c_str()) == 0 ? std::string() : "no rename";
+    }), "");
+    struct stat theirs {};
+    ::stat(path.c_str(), &theirs);
+
+    SetLastError(0);
+    const BOOL closed = CloseHandle(file);
+    const DWORD error = GetLastError();
+    if (c.other == Other::RemovesTheName) {
+      EXPECT_TRUE(closed);
+      EXPECT_EQ(TempDrive::Read(path), "mine");
+      EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"photo.jpg"});
+      continue;
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    // The other program's file, the same one, with what it wrote: under the name, or, where the
+    // names did not go back, under the staging name beside the new file.
+    std::string holder;
+    for (const std::string& name : TempDrive::List(drive.Desktop())) {
+      struct stat now {};
+      if (::stat((drive.Desktop() + "/" + name).c_str(), &now) == 0 && now.st_ino == theirs.st_ino) holder = name;
+    }
+    ASSERT_NE(holder, "") << "the other program's file is gone";
+    EXPECT_EQ(TempDrive::Read(drive.Desktop() + "/" + holder), "theirs");
+    EXPECT_EQ(holder == "photo.jpg", c.goBack);
+    EXPECT_EQ(TempDrive::List(drive.Desktop()).size(), c.goBack ? 1u : 2u);
   }
 }
 

@@ -3,13 +3,14 @@
 // earlier file, and a call that fails, at any point, leaves the earlier file or the new one whole,
 // nothing else in the folder, and no descriptor open. Each for a new name and for a replacement,
 // with the new file made without a name (O_TMPFILE) and, as on file systems without that, under a
-// staging name.
+// staging name; and a replacement on a file system that cannot exchange two names.
 #include <fcntl.h>
 #include <unistd.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "ChildProcess.h"
 #include "HostCallShim.h"
 #include "TempDrive.h"
+#include "kernel/StagingNames.h"
 
 namespace {
 
@@ -32,18 +34,23 @@ struct SaveKind {
   const char* what;
   bool replaces;   // an earlier file is there
   bool anonymous;  // the folder can make a file without a name
+  bool exchange;   // the file system can exchange two names
 };
 
 const SaveKind kKinds[] = {
-    {"to a new name", false, true},
-    {"over an earlier file", true, true},
-    {"to a new name, under a staging name", false, false},
-    {"over an earlier file, under a staging name", true, false},
+    {"to a new name", false, true, true},
+    {"over an earlier file", true, true, true},
+    {"to a new name, under a staging name", false, false, true},
+    {"over an earlier file, under a staging name", true, false, true},
+    {"over an earlier file, without an exchange of names", true, true, false},
 };
 
-// What a file system without O_TMPFILE answers.
-int NoAnonymousFiles(const HostCall& call) {
-  return call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE ? EOPNOTSUPP : 0;
+// What the kind's file system answers to what it cannot do: a file without a name (O_TMPFILE), an
+// exchange of two names.
+int Lacking(const SaveKind& kind, const HostCall& call) {
+  if (!kind.anonymous && call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE) return EOPNOTSUPP;
+  if (!kind.exchange && call.name == "renameat2" && (call.flags & RENAME_EXCHANGE)) return EINVAL;
+  return 0;
 }
 
 // What is wrong with the order of a Save's calls, or empty: the file written is flushed before the
@@ -85,7 +92,7 @@ TEST(SaveCalls, TheNewFileIsFlushedBeforeItTakesTheNameAndTheFolderAfterAndReade
     const std::string path = drive.Desktop() + "/GPS.jpg";
     if (kind.replaces) TempDrive::Write(path, "earlier picture");
     HostCallShim shim;
-    if (!kind.anonymous) shim.fault = [](const HostCall& call, size_t) { return NoAnonymousFiles(call); };
+    shim.fault = [&](const HostCall& call, size_t) { return Lacking(kind, call); };
     // While the new file is flushed, another program opens the earlier one without waiting.
     std::string reader = "the new file was never flushed";
     shim.before = [&](const HostCall& call) {
@@ -103,6 +110,50 @@ TEST(SaveCalls, TheNewFileIsFlushedBeforeItTakesTheNameAndTheFolderAfterAndReade
     EXPECT_EQ(OrderFaults(shim.Calls(), "GPS.jpg"), "");
     EXPECT_EQ(reader, "");
     EXPECT_EQ(TempDrive::Read(path), "new picture");
+    EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"GPS.jpg"});
+  }
+}
+
+// A file system that cannot flush a folder (or a file) says so with EINVAL, EROFS or EOPNOTSUPP:
+// there is nothing to wait for, and the Save has succeeded (before, a folder it could not flush
+// made CloseHandle report access denied after the name had taken the new file). A flush that
+// fails to write is a failure: of the folder's, with the new file in place; of the new file's,
+// before it takes the name, so that the earlier file stays.
+TEST(SaveCalls, AFlushTheFileSystemCannotMakeIsNoFailureAndAFlushThatFailsIs) {
+  struct Case {
+    const char* what;
+    bool folder;  // the folder's flush, else the new file's
+    int error;
+    DWORD reported;  // ERROR_SUCCESS when the Save succeeds
+  } cases[] = {
+      {"folder, EINVAL", true, EINVAL, ERROR_SUCCESS},
+      {"folder, EROFS", true, EROFS, ERROR_SUCCESS},
+      {"folder, EOPNOTSUPP", true, EOPNOTSUPP, ERROR_SUCCESS},
+      {"folder, EIO", true, EIO, ERROR_WRITE_FAULT},
+      {"new file, EINVAL", false, EINVAL, ERROR_SUCCESS},
+      {"new file, EIO", false, EIO, ERROR_WRITE_FAULT},
+      {"new file, ENOSPC", false, ENOSPC, ERROR_DISK_FULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDrive drive;
+    const std::string path = drive.Desktop() + "/GPS.jpg";
+    TempDrive::Write(path, "earlier picture");
+    HostCallShim shim;
+    // The folder is the one descriptor flushed after a rename.
+    shim.fault = [&](const HostCall& call, size_t) {
+      if (call.name != "fsync") return 0;
+      bool renamed = false;
+      for (const HostCall& made : shim.Calls()) renamed = renamed || (made.name == "renameat2" && made.result == 0);
+      return renamed == c.folder ? c.error : 0;
+    };
+    SetLastError(0);
+    const bool saved = quill::testing::SaveFile(kName, "new picture");
+    EXPECT_EQ(saved, c.reported == ERROR_SUCCESS);
+    if (!saved) {
+      EXPECT_EQ(GetLastError(), c.reported);
+    }
+    EXPECT_EQ(TempDrive::Read(path), c.folder || saved ? "new picture" : "earlier picture");
     EXPECT_EQ(TempDrive::List(drive.Desktop()), std::vector<std::string>{"GPS.jpg"});
   }
 }
@@ -139,7 +190,7 @@ TEST(SaveCalls, AFailureAtAnyCallLeavesTheEarlierFileOrTheNewOneWholeAndNothingE
     size_t calls = 0;
     {
       HostCallShim shim;
-      if (!kind.anonymous) shim.fault = [](const HostCall& call, size_t) { return NoAnonymousFiles(call); };
+      shim.fault = [&](const HostCall& call, size_t) { return Lacking(kind, call); };
       ASSERT_TRUE(quill::testing::SaveFile(kName, fresh));
       calls = shim.Calls().size();
     }
@@ -153,7 +204,7 @@ TEST(SaveCalls, AFailureAtAnyCallLeavesTheEarlierFileOrTheNewOneWholeAndNothingE
         HostCallShim shim;
         std::string broken;
         shim.fault = [&](const HostCall& call, size_t index) {
-          if (!kind.anonymous && NoAnonymousFiles(call)) return NoAnonymousFiles(call);
+          if (Lacking(kind, call) != 0) return Lacking(kind, call);
           if (index == at) broken = call.name;
           return index == at || (mode.persists && index > at && call.name == broken) ? mode.error : 0;
         };
@@ -168,8 +219,12 @@ TEST(SaveCalls, AFailureAtAnyCallLeavesTheEarlierFileOrTheNewOneWholeAndNothingE
         if (mode.error == EINTR && !mode.persists) {
           EXPECT_TRUE(saved) << where;
         }
-        EXPECT_EQ(TempDrive::List(drive.Desktop()), named ? std::vector<std::string>{"GPS.jpg"} : std::vector<std::string>{})
-            << where;
+        std::vector<std::string> listed = TempDrive::List(drive.Desktop());
+        // A folder that never lets a name be removed keeps one: the new file's staging name, once
+        // the names have gone back. The next Save removes it.
+        if (mode.persists && broken == "unlinkat" && !listed.empty() && quill::kernel::IsStagingName(listed.front()))
+          listed.erase(listed.begin());
+        EXPECT_EQ(listed, named ? std::vector<std::string>{"GPS.jpg"} : std::vector<std::string>{}) << where;
         EXPECT_EQ(quill::testing::OpenDescriptors(), descriptors) << where;
         keptEarlier += named && now == earlier;
         failedAfterTheName += !saved && named && now == fresh;

@@ -163,6 +163,12 @@ TEST_F(AccessibleTreeTest, TextIsReadInCharactersByCharacterWordAndLine) {
   EXPECT_TRUE(Ask([&](quill::AccessModel& m) { return m.Selection(name, &start, &end); }));
   EXPECT_EQ(std::tie(start, end), std::make_tuple(5, 7));
   EXPECT_EQ(Ask([&](quill::AccessModel& m) { return m.Caret(name); }), 7);
+  // Bytes that are no character of the code page (a lead byte with a trail that cannot follow it)
+  // count as one character in the text as in every offset, so the two never disagree.
+  App().RunOnUi([&] { SetWindowTextA(name, "\x81\x30" "ab"); });
+  EXPECT_EQ(Ask([&](quill::AccessModel& m) { return m.Text(name); }), "\uFFFD" "ab");
+  EXPECT_EQ(Ask([&](quill::AccessModel& m) { return m.TextAt(name, 1, quill::AccessTextUnit::Character).text; }),
+            "a");
   // A label's text is its own; it has no caret.
   HWND overlay = Window(kTransLabel2);
   EXPECT_EQ(Ask([&](quill::AccessModel& m) { return m.TextAt(overlay, 3, quill::AccessTextUnit::Word).text; }),

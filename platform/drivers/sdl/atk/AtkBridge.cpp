@@ -143,6 +143,8 @@ void AtkBridge::TakeRequests(std::vector<InputEvent>& out) {
   requests_.clear();
 }
 
+void AtkBridge::SetScale(int scale) { context.scale = std::max(scale, 1); }
+
 }  // namespace quill
 
 // The module's entry (ScreenReaderBridge.h), looked up by name when the driver opens the module.

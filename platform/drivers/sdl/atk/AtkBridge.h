@@ -25,6 +25,7 @@ class AtkBridge : public ScreenReaderBridge {
   void PrepareWait(std::vector<pollfd>& fds, int* waitMs) override;
   void FinishWait(const std::vector<pollfd>& fds) override;
   void TakeRequests(std::vector<InputEvent>& out) override;
+  void SetScale(int scale) override;
 
  private:
   explicit AtkBridge(AccessModel* model) : model_(model) {}

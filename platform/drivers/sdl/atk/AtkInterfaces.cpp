@@ -5,6 +5,7 @@
 //
 // Sections: [AtkComponent] [AtkAction] [AtkText] [AtkEditableText]
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "drivers/sdl/atk/NodeParts.h"
@@ -195,7 +196,9 @@ void SetContents(AtkEditableText* t, const gchar* text) {
 }
 void Insert(AtkEditableText* t, const gchar* text, gint length, gint* position) {
   if (!text || !position) return;
-  const std::string piece = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
+  // A length past the text's end means the whole text (clients pass large numbers for that), so
+  // the text is never read beyond its terminator.
+  const std::string piece(text, length < 0 ? std::strlen(text) : ::strnlen(text, static_cast<size_t>(length)));
   Replace(t, *position, *position, piece);
   *position += static_cast<gint>(g_utf8_strlen(piece.c_str(), -1));
 }

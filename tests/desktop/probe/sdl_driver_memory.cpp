@@ -3,7 +3,7 @@
 // memory is back, the driver asks for the lost frame again and presents it.
 //
 // Prints one line per check, "ok: ..." or "FAIL: ...", then "N passed, N failed" (the format of
-// tests/desktop/lib.sh); exits 0 when all passed, 2 without a display.
+// tests/desktop/support/checks.sh); exits 0 when all passed, 2 without a display.
 #include <cstdio>
 #include <cstdlib>
 #include <new>

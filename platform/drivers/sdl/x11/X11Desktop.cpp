@@ -1,4 +1,4 @@
-#include "drivers/sdl/X11Desktop.h"
+#include "drivers/sdl/x11/X11Desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drivers/sdl/X11Clipboard.h"
+#include "drivers/sdl/x11/X11Clipboard.h"
 
 namespace quill {
 

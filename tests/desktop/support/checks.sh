@@ -1,6 +1,6 @@
 # The bookkeeping of a test script: each check prints "ok: WHAT" or "FAIL: WHAT", and finish prints
 # "N passed, N failed" (", N skipped" when some could not run here) and ends the script, non-zero
-# when a check failed. Sourced by tests/e2e/e2e.sh and tests/desktop/lib.sh.
+# when a check failed. Sourced by tests/desktop/lib.sh (and so by every real-window test).
 passed=0 failed=0 skipped=0
 check() {  # check WHAT COMMAND...
   local what=$1; shift

@@ -1,4 +1,4 @@
-#include "drivers/sdl/X11Clipboard.h"
+#include "drivers/sdl/x11/X11Clipboard.h"
 
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -14,6 +14,11 @@ namespace {
 
 // How long one step of a transfer may take before it is given up.
 constexpr int kStepTimeoutMs = 2000;
+// A paste waits for another program at most this long in all, and takes at most this much text
+// from it: an owner that keeps sending pieces must not hold the program frozen or fill its
+// memory. Both are far beyond what a real paste needs (2 MiB arrive in about a third of a second).
+constexpr int kTakeTimeoutMs = 5000;
+constexpr size_t kMaxTakenBytes = size_t{64} << 20;
 // How long a requestor may stay silent in the middle of an incremental transfer.
 constexpr uint64_t kTransferIdleMs = 10000;
 
@@ -54,6 +59,12 @@ size_t X11Clipboard::ChunkBytes() const {
 
 bool X11Clipboard::WaitFor(int type, Atom property, XEvent* out, int timeoutMs) {
   const uint64_t deadline = SDL_GetTicks64() + static_cast<uint64_t>(timeoutMs);
+  // Events of the connection that are none of the selections' business (the frame's extents, a
+  // popup menu's grabbed pointer) are kept and put back for the desktop's own dispatch, in order.
+  std::vector<XEvent> others;
+  auto putBack = [&] {
+    for (auto it = others.rbegin(); it != others.rend(); ++it) XPutBackEvent(display_, &*it);
+  };
   for (;;) {
     while (XPending(display_)) {
       XEvent event;
@@ -64,29 +75,36 @@ bool X11Clipboard::WaitFor(int type, Atom property, XEvent* out, int timeoutMs) 
                                    : event.xproperty.atom == property && event.xproperty.state == PropertyNewValue);
       if (match) {
         *out = event;
+        putBack();
         return true;
       }
       // Requests from other programs keep being served while we wait for ours.
-      Handle(event);
-      if (others_) others_->Handle(event);
+      const bool ours = Handle(event);
+      const bool theirs = others_ && others_->Handle(event);
+      if (!ours && !theirs) others.push_back(event);
     }
     const uint64_t now = SDL_GetTicks64();
-    if (now >= deadline) return false;
+    if (now >= deadline) {
+      putBack();
+      return false;
+    }
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(deadline - now));
   }
 }
 
-bool X11Clipboard::ReadProperty(Atom property, std::string* data, Atom* type) {
+bool X11Clipboard::ReadProperty(Atom property, std::string* data, Atom* type, size_t budget) {
   data->clear();
   Atom actual = None;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* bytes = nullptr;
-  // All of it at once (the length counts 32-bit units), deleting it, which also asks an
-  // incremental owner for the next piece.
-  if (XGetWindowProperty(display_, window_, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &actual, &format,
-                         &items, &after, &bytes) != Success) {
+  // All of it at once, up to the budget (the length counts 32-bit units), deleting it, which also
+  // asks an incremental owner for the next piece. The server deletes it only when nothing is left
+  // after what was read.
+  const long units = static_cast<long>(std::min<size_t>(budget / 4 + 1, 0x1FFFFFFF));
+  if (XGetWindowProperty(display_, window_, property, 0, units, True, AnyPropertyType, &actual, &format, &items,
+                         &after, &bytes) != Success) {
     return false;
   }
   *type = actual;
@@ -94,6 +112,12 @@ bool X11Clipboard::ReadProperty(Atom property, std::string* data, Atom* type) {
     const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
     if (actual != incr_ && unit > 0) data->assign(reinterpret_cast<const char*>(bytes), items * unit);
     XFree(bytes);
+  }
+  if (after > 0 || data->size() > budget) {
+    // More than a paste takes: refused whole, never cut somewhere in the middle.
+    XDeleteProperty(display_, window_, property);
+    data->clear();
+    return false;
   }
   return actual != None;
 }
@@ -103,24 +127,37 @@ std::string X11Clipboard::Get() {
   owned_ = false;
   if (XGetSelectionOwner(display_, selection_) == None) return {};
 
+  const uint64_t deadline = SDL_GetTicks64() + kTakeTimeoutMs;
+  // The time left for the next step: a step's own limit, within the whole paste's.
+  auto stepMs = [&] {
+    const uint64_t now = SDL_GetTicks64();
+    return now >= deadline ? 0 : static_cast<int>(std::min<uint64_t>(kStepTimeoutMs, deadline - now));
+  };
+  // A paste given up leaves nothing half-read behind: the property goes, and an owner still
+  // sending pieces hears nothing more from us.
+  auto giveUp = [&] {
+    XDeleteProperty(display_, window_, property_);
+    XFlush(display_);
+    return std::string();
+  };
   for (Atom target : {utf8_, string_}) {
     XDeleteProperty(display_, window_, property_);
     XConvertSelection(display_, selection_, target, property_, window_, CurrentTime);
     XFlush(display_);
     XEvent event;
-    if (!WaitFor(SelectionNotify, None, &event, kStepTimeoutMs)) return {};
+    if (!WaitFor(SelectionNotify, None, &event, stepMs())) return giveUp();
     if (event.xselection.property == None) continue;  // the owner has no text of that kind
 
     std::string piece;
     Atom type = None;
-    if (!ReadProperty(property_, &piece, &type)) return {};
+    if (!ReadProperty(property_, &piece, &type, kMaxTakenBytes)) return giveUp();
     if (type != incr_) return piece;
 
     // Incremental: every new value of the property is the next piece; an empty one ends it.
     std::string whole;
     for (;;) {
-      if (!WaitFor(PropertyNotify, property_, &event, kStepTimeoutMs)) return {};
-      if (!ReadProperty(property_, &piece, &type)) return {};
+      if (!WaitFor(PropertyNotify, property_, &event, stepMs())) return giveUp();
+      if (!ReadProperty(property_, &piece, &type, kMaxTakenBytes - whole.size())) return giveUp();
       if (piece.empty()) return whole;
       whole += piece;
     }

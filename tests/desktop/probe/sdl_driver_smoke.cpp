@@ -1,7 +1,7 @@
 // Drives the SDL driver without the layer: one top-level window of the main window's size, a test
 // picture, then every input event printed as one line, until a close request or the time is up.
 //
-// Output lines (smoke.sh reads them):
+// Output lines (tests/desktop/driver.sh reads them):
 //   SCREEN left top right bottom SCALE s     the screen the driver reports, and its scale factor
 //   CLIENT left top                          where the client area is, in screen coordinates
 //   FIRST_FRAME_NS ns  FIRST_FRAME_MS ms     wall clock when the first frame was on screen, and

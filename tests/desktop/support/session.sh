@@ -1,8 +1,21 @@
 # Drives the real program on an X display with real input events (XTEST, through xdotool).
-# Sourced by tests/e2e/e2e.sh and tools/run.sh. Needs DISPLAY, xdotool, xmodmap, xwininfo, xprop
-# and ImageMagick. Every step waits for a condition with a deadline (QM_TIMEOUT seconds, default 30)
-# instead of sleeping for a fixed time, so a loaded machine makes it slower, not flaky.
+# Sourced by tests/desktop/lib.sh (so by every real-window test) and tools/run.sh. Needs DISPLAY,
+# xdotool, xmodmap, xwininfo, xprop and ImageMagick, and the layout probe of the build
+# (build/bin/layout_probe, or QM_LAYOUT_PROBE). Every step waits for a condition with a deadline
+# (QM_TIMEOUT seconds, default 30) instead of sleeping for a fixed time, so a loaded machine makes
+# it slower, not flaky.
 #
+#   qm_rect NAME                "LEFT TOP WIDTH HEIGHT" of the control NAME (as the window
+#                               definition names it: 编辑框1, 按钮2, ...; the main window by its
+#                               title, Quillmark): its client area in the window's client
+#                               coordinates, unscaled
+#   qm_geometry NAME            the same as WIDTHxHEIGHT+LEFT+TOP (ImageMagick's crop)
+#   qm_middle NAME              "X Y", the middle of that area
+#   QM_EDIT1, QM_EDIT2, QM_PREVIEW, QM_NAME, QM_SAVE
+#                               (X Y) arrays: the middles of the two number boxes, the Preview
+#                               button, the name box and the Save button
+#   QM_EMPTY                    (X Y): a place of the window's background below the controls
+#                               in the column of the entry boxes, where no control is
 #   qm_start_wm                 starts the window manager QM_WM names (default openbox) when it is
 #                               installed (and QM_WM is not "none") and waits until it manages
 #                               the screen; sets QM_WM_PID (empty without)
@@ -20,12 +33,56 @@
 
 QM_TIMEOUT=${QM_TIMEOUT:-30}
 
-# Client coordinates of the controls used, at their middles.
-QM_EDIT1=(424 106)
-QM_EDIT2=(424 138)
-QM_PREVIEW=(424 196)
-QM_NAME=(424 252)
-QM_SAVE=(424 320)
+# --- Where the controls are ----------------------------------------------------------------------
+
+# The layout probe runs the program itself on the headless driver and prints where the window tree
+# has put each control, once per session. It runs in a home of its own: the program keeps a record
+# of its font there, and neither the user's nor a test's home should get one from this.
+qm_read_layout() {
+  local probe=${QM_LAYOUT_PROBE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/build/bin/layout_probe}
+  [ -x "$probe" ] || { echo "$probe is not built (make build)" >&2; return 2; }
+  local home layout name class rect
+  home=$(mktemp -d)
+  layout=$(env -u XDG_CACHE_HOME HOME="$home" "$probe")
+  local status=$?
+  rm -rf "$home"
+  [ $status = 0 ] && [ -n "$layout" ] || { echo "$probe could not build the window ($status)" >&2; return 2; }
+  declare -gA QM_LAYOUT=()
+  while read -r name class rect; do QM_LAYOUT[$name]=$rect; done <<<"$layout"
+}
+qm_rect() {
+  [ -n "${QM_LAYOUT[$1]:-}" ] || { echo "no control named $1 in the layout" >&2; return 1; }
+  echo "${QM_LAYOUT[$1]}"
+}
+qm_geometry() {
+  local left top width height
+  read -r left top width height < <(qm_rect "$1") || return 1
+  echo "${width}x$height+$left+$top"
+}
+qm_middle() {
+  local left top width height
+  read -r left top width height < <(qm_rect "$1") || return 1
+  echo "$((left + width / 2)) $((top + height / 2))"
+}
+
+qm_read_layout || return 2
+read -r -a QM_EDIT1 < <(qm_middle 编辑框1)
+read -r -a QM_EDIT2 < <(qm_middle 编辑框2)
+read -r -a QM_PREVIEW < <(qm_middle 按钮1)
+read -r -a QM_NAME < <(qm_middle 编辑框3)
+read -r -a QM_SAVE < <(qm_middle 按钮2)
+# Halfway between the lowest control that reaches the entry boxes' column and the window's bottom.
+qm_empty_place() {
+  local x=${QM_EDIT1[0]} lowest=0 name left top width height
+  for name in "${!QM_LAYOUT[@]}"; do
+    [ "$name" != Quillmark ] || continue
+    read -r left top width height <<<"${QM_LAYOUT[$name]}"
+    [ "$x" -ge "$left" ] && [ "$x" -lt $((left + width)) ] && [ $((top + height)) -gt $lowest ] && lowest=$((top + height))
+  done
+  read -r left top width height <<<"${QM_LAYOUT[Quillmark]}"
+  echo "$x $(((lowest + height) / 2))"
+}
+read -r -a QM_EMPTY < <(qm_empty_place)
 
 qm_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

@@ -7,7 +7,8 @@
 // ASCII) are answered; a text larger than one request of the connection goes out incrementally:
 // an INCR property with the size first, then one piece each time the requestor deletes the last.
 // Several incremental transfers can run at once; one whose requestor stops asking is dropped
-// after a while.
+// after a while. Taking is bounded: a paste that has not arrived whole within a few seconds, or
+// that is larger than any entry box could want, is given up and takes nothing.
 //
 // SDL 2's own clipboard hands out and takes only what fits in one request, so a paste of a
 // megabyte or more from another program did nothing, and neither did one of ours elsewhere.
@@ -56,7 +57,8 @@ class X11Clipboard {
   bool Answer(const XSelectionRequestEvent& request, Atom target, Atom property);
   void OnPropertyDeleted(Window window, Atom property);
   bool WaitFor(int type, Atom property, XEvent* out, int timeoutMs);
-  bool ReadProperty(Atom property, std::string* data, Atom* type);
+  // False also when the property holds more than `budget` bytes (it is then deleted unread).
+  bool ReadProperty(Atom property, std::string* data, Atom* type, size_t budget);
   size_t ChunkBytes() const;
 
   Display* display_;

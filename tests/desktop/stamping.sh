@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real program on a virtual X display, driven with real X input events (XTEST).
+# One whole stamping, the way a user does it, in the real program with real X input (XTEST).
 #
-#   tests/e2e/e2e.sh [--screenshot FILE] [path/to/quillmark]
+#   tests/desktop/stamping.sh [--screenshot FILE] [path/to/quillmark]
 #
 # 1. Keyboard only: Tab from the Preview button walks the tab order; the values typed land in the
 #    first and second entry boxes, the name in the third; Space on the Preview button (reached
@@ -9,36 +9,25 @@
 # 2. Mouse and keyboard: click each box, type, click "预览", type a name, click "保存". The file
 #    is the 574,710-byte BMP of the picture area exactly as the window shows it, with the typed
 #    values drawn in the two overlay labels.
-# 3. With a window manager (openbox, when installed): minimising and restoring keep the picture
-#    and give the focus back to the box that had it; the desktop's maximise button changes
-#    nothing; the desktop's close button ends the program.
+# 3. The window manager's buttons: minimising and restoring keep the picture and give the focus
+#    back to the box that had it; the desktop's maximise button changes nothing; the desktop's
+#    close button ends the program. (The buttons are clicked where openbox draws them, so this
+#    script runs under openbox only; close.sh finds the close button under any window manager.)
 # 4. Esc ends the program with exit code 0.
+# 5. Without a display the program ends at once with one line (fatal.sh looks at that line and
+#    the helpers SDL might start more closely).
 #
-# --screenshot FILE keeps a picture of the window (with the desktop's frame when a window
-# manager runs) after the second stamping. E2E_KEEP=DIR keeps a copy of the work folder (logs,
-# screenshots, the saved files) there.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# --screenshot FILE keeps a picture of the window with the desktop's frame after the second
+# stamping. DESK_KEEP=DIR keeps a copy of the work folder (logs, screenshots, the saved files).
+set -uo pipefail
 keep_shot=
 if [ "${1:-}" = --screenshot ]; then keep_shot=$2; shift 2; fi
-bin=${1:-$root/build/bin/quillmark}
-[ -x "$bin" ] || { echo "e2e.sh: $bin is not built (make build)" >&2; exit 2; }
-for tool in Xvfb xdotool xmodmap xwininfo xprop convert compare import; do
-  command -v "$tool" >/dev/null || { echo "e2e.sh: $tool is missing (make deps)" >&2; exit 2; }
+bin=${1:-}
+source "$(dirname "$0")/lib.sh"
+for tool in xdotool xmodmap xwininfo xprop convert compare import; do
+  command -v "$tool" >/dev/null || { echo "stamping.sh: $tool is missing (make deps)" >&2; exit 2; }
 done
-source "$root/tests/e2e/session.sh"
-
-work=$(mktemp -d)
-QUILL_XVFB_PID=
-QM_PID=
-cleanup() {
-  [ -z "${QM_PID:-}" ] || kill "$QM_PID" 2>/dev/null || true
-  qm_stop_wm
-  [ -z "$QUILL_XVFB_PID" ] || "$root/tools/xvfb.sh" stop "$QUILL_XVFB_PID"
-  if [ -n "${E2E_KEEP:-}" ]; then cp -r "$work" "$E2E_KEEP"; fi; rm -rf "$work"
-}
-trap cleanup EXIT
-source "$root/tests/e2e/checks.sh"
+desk_begin stamping
 
 # --- Pictures ------------------------------------------------------------------------------------
 # The default GUI font is drawn from its bitmap strike, without smoothing, so a text is exactly the
@@ -54,11 +43,16 @@ same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 
 GREEN='rgb(196,254,167)'  # the overlay labels' text colour
 BLACK='rgb(0,0,0)'        # the entry boxes' text colour
-LABEL1=88x24+150+104      # the first label, down to where the second one's text begins
-LABEL2=96x24+144+128      # the second label, below the first one's text
-EDIT1=76x16+386+98        # inside the sunken edges of the entry boxes
-EDIT2=76x16+386+130
-PICTURE=328x584+0+0
+# Where to look, from the program's layout. The two overlay labels overlap: the first is read
+# from its top down to where the second one's text begins (its own line of text, 24 rows), the
+# second from there to its bottom.
+read -r l1_left l1_top l1_width _ < <(qm_rect 透明标签1)
+read -r l2_left l2_top l2_width l2_height < <(qm_rect 透明标签2)
+LABEL1=${l1_width}x24+$l1_left+$l1_top
+LABEL2=${l2_width}x$((l2_top + l2_height - l1_top - 24))+$l2_left+$((l1_top + 24))
+EDIT1=$(qm_geometry 编辑框1)  # inside the sunken edges of the entry boxes
+EDIT2=$(qm_geometry 编辑框2)
+PICTURE=$(qm_geometry 图片框1)
 
 # shot_glyphs PREFIX: a screenshot of the window and the glyphs of both entry boxes.
 shot_glyphs() {
@@ -83,10 +77,6 @@ size_is() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ]; }
 
 # --- Start ---------------------------------------------------------------------------------------
 began=$(qm_now_ms)
-eval "$("$root/tools/xvfb.sh" start)"
-export QUILLMARK_DRIVE_C=$work/drive
-qm_start_wm
-if [ -n "$QM_WM_PID" ]; then echo "== on $DISPLAY with the openbox window manager"; else echo "== on $DISPLAY without a window manager"; fi
 desk=$(qm_desktop_dir)
 
 start_program "$bin" "$work/log" || { failed=$((failed + 1)); finish; }
@@ -138,35 +128,33 @@ if [ -n "$keep_shot" ]; then
   frame_shot "$keep_shot" && echo "screenshot: $keep_shot"
 fi
 
-# --- 3. The desktop's own buttons ----------------------------------------------------------------
+# --- 3. The window manager's buttons -------------------------------------------------------------
 iconic() { [[ "$(xprop -id "$QM_WIN" WM_STATE 2>/dev/null)" == *"window state: Iconic"* ]]; }
 geometry() { xwininfo -id "$QM_WIN" | awk '/Absolute upper-left|Width:|Height:/ {printf "%s ", $NF} END {print ""}'; }
-if [ -n "$QM_WM_PID" ]; then
-  click_at "${QM_NAME[@]}"
-  keys End
-  window_shot "$work/before.png"
-  convert "$work/before.png" -crop $PICTURE +repage "$work/before-picture.png"
-  xdotool windowminimize "$QM_WIN"
-  check "the window minimises" qm_wait iconic
-  xdotool windowactivate "$QM_WIN" 2>/dev/null || true
-  check "and comes back with the focus" qm_wait qm_focused
-  picture_back() {
-    window_shot "$work/restored.png" && convert "$work/restored.png" -crop $PICTURE +repage "$work/restored-picture.png" &&
-      same_pixels "$work/restored-picture.png" "$work/before-picture.png"
-  }
-  check "showing the same picture again" qm_wait picture_back
-  keys 2 Return  # Enter clicks nothing: the name box keeps the focus
-  click_at "${QM_SAVE[@]}"
-  check "the focus went back to the name box it was in" qm_wait size_is "$desk/天安门2.jpg" 574710
+click_at "${QM_NAME[@]}"
+keys End
+window_shot "$work/before.png"
+convert "$work/before.png" -crop $PICTURE +repage "$work/before-picture.png"
+xdotool windowminimize "$QM_WIN"
+check "the window minimises" qm_wait iconic
+xdotool windowactivate "$QM_WIN" 2>/dev/null || true
+check "and comes back with the focus" qm_wait qm_focused
+picture_back() {
+  window_shot "$work/restored.png" && convert "$work/restored.png" -crop $PICTURE +repage "$work/restored-picture.png" &&
+    same_pixels "$work/restored-picture.png" "$work/before-picture.png"
+}
+check "showing the same picture again" qm_wait picture_back
+keys 2 Return  # Enter clicks nothing: the name box keeps the focus
+click_at "${QM_SAVE[@]}"
+check "the focus went back to the name box it was in" qm_wait size_is "$desk/天安门2.jpg" 574710
 
-  # The window cannot be maximised: the desktop's maximise button (left of the close button)
-  # leaves it as it is. Both buttons are measured from the frame's top-right corner.
-  read -r cx cy cw ch < <(geometry)
-  before=$(geometry)
-  xdotool mousemove --sync $((cx + cw - 26)) $((cy - 10)) click 1
-  window_shot "$work/after-maximise.png"  # a round trip to the server, and time for a reaction
-  check "the desktop's maximise button changes nothing" test "$(geometry)" = "$before"
-fi
+# The window cannot be maximised: the desktop's maximise button (left of the close button)
+# leaves it as it is. Both buttons are measured from the frame's top-right corner.
+read -r cx cy cw ch < <(geometry)
+before=$(geometry)
+xdotool mousemove --sync $((cx + cw - 26)) $((cy - 10)) click 1
+window_shot "$work/after-maximise.png"  # a round trip to the server, and time for a reaction
+check "the desktop's maximise button changes nothing" test "$(geometry)" = "$before"
 
 # --- 4. Closing ----------------------------------------------------------------------------------
 # exited_cleanly LOG: the program ended with exit code 0; otherwise shows how it ended.
@@ -178,15 +166,12 @@ exited_cleanly() {
 stop_program
 check "Esc ends the program with exit code 0" exited_cleanly "$work/log"
 
-if [ -n "$QM_WM_PID" ]; then
-  start_program "$bin" "$work/log2"
-  read -r cx cy cw ch < <(geometry)
-  xdotool mousemove --sync $((cx + cw - 10)) $((cy - 10)) click 1
-  qm_wait_exit
-  check "the desktop's close button ends the program with exit code 0" exited_cleanly "$work/log2"
-else
-  skip "minimise, maximise and close buttons need a window manager (openbox)"
-fi
+start_program "$bin" "$work/log2"
+read -r cx cy cw ch < <(geometry)
+xdotool mousemove --sync $((cx + cw - 10)) $((cy - 10)) click 1
+qm_wait_exit
+check "the desktop's close button ends the program with exit code 0" exited_cleanly "$work/log2"
+
 # --- 5. No display ---------------------------------------------------------------------------------
 # Without a desktop the window cannot be built: the program says so in one line on standard error
 # and ends with exit code -1 (255), instead of running somewhere nobody can see it.
