@@ -374,7 +374,7 @@ def main():
                     ("Pillow script, the same job", p)):
         rows.append((what, fmt_ms(s["ms"]), f"{s['rss_kib'] / MIB:.1f} MiB peak; CPU {fmt_ms(s['cpu_ms'])}", "", ""))
     cold, warm = summary(starts["cold"]), summary(starts["warm"])
-    rows.append(("Whole stamping process, headless, cold (nothing remembered)", fmt_ms(cold["ms"]),
+    rows.append(("Whole stamping process, headless, cold (no font record)", fmt_ms(cold["ms"]),
                  f"{cold['rss_kib'] / MIB:.1f} MiB peak; CPU {fmt_ms(cold['cpu_ms'])}", "", ""))
     for other in ("convert", "pillow"):
         ratios.append(f"Whole stamping / {other} (median of {args.runs} paired turns): "
