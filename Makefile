@@ -1,5 +1,5 @@
 # The front door. Every target installs what is missing first, so a fresh machine needs only `make test`.
-.PHONY: all deps deps-desktops build test test-desktops run bench fuzz install package clean
+.PHONY: all deps deps-desktops deps-bench build test test-desktops run bench fuzz install package clean
 
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -18,6 +18,9 @@ IME_PACKAGES := ibus ibus-libpinyin dconf-cli fcitx5 fcitx5-chinese-addons
 # kwin (with its Breeze frame) and mutter bring large package sets: only `make test-desktops`
 # installs them.
 DESKTOP_PACKAGES := kwin-x11 kwin-style-breeze mutter
+# What `make bench` alone needs: the Pillow script it compares with, and /usr/bin/time for the
+# real window's peak memory.
+BENCH_PACKAGES := python3-pil time
 
 # install_missing OPTIONS PACKAGES: apt-get installs those of PACKAGES that are not installed yet.
 install_missing = missing=$$(for p in $(2); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -35,6 +38,9 @@ deps:
 
 deps-desktops: deps
 	@$(call install_missing,--no-install-recommends,$(DESKTOP_PACKAGES))
+
+deps-bench: deps
+	@$(call install_missing,--no-install-recommends,$(BENCH_PACKAGES))
 
 build: deps
 	cmake --preset release >/dev/null
@@ -56,7 +62,7 @@ run: deps
 	cmake --build build -j $(JOBS) --target quillmark layout_probe
 	bash tools/run.sh
 
-bench: build
+bench: deps-bench build
 	bash tools/bench.sh
 
 fuzz: deps

@@ -2,6 +2,8 @@
 // [SECTION] Access to the controls
 #include "app/Shell.h"
 
+#include <utility>
+
 #include "app/FatalError.h"
 #include "stamping/Handlers.h"
 #include "ui/ControlFactory.h"
@@ -190,6 +192,10 @@ ImageBytes Shell::ReadPicture(const char* name) {
 
 void Shell::WritePicture(const char* name, const ImageBytes& picture) {
   if (auto* box = dynamic_cast<PicBox*>(FindControl(name))) box->WritePicture(picture);
+}
+
+void Shell::WritePicture(const char* name, ImageBytes&& picture) {
+  if (auto* box = dynamic_cast<PicBox*>(FindControl(name))) box->WritePicture(std::move(picture));
 }
 
 void Shell::WriteMaxLength(const char* name, int32_t length) {

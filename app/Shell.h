@@ -64,6 +64,7 @@ class Shell final : public ControlEvents, public ControlAccess, private MainWind
   HWND MainWindowHandle() override { return main_.window; }
   ImageBytes ReadPicture(const char* name) override;
   void WritePicture(const char* name, const ImageBytes& picture) override;
+  void WritePicture(const char* name, ImageBytes&& picture) override;
   void WriteMaxLength(const char* name, int32_t length) override;
   void RefreshWindow(HWND window) override;
 

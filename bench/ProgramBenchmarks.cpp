@@ -57,8 +57,8 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One Preview: two overlay writes with their repaints, the capture, the picture write. The label
-// paint each write leaves pending is handled between iterations, as the message loop would.
+// One Preview: two overlay writes with their repaints, the capture, the picture write, and the
+// paints the writes leave pending, which the message loop handles right after the click.
 void BM_Preview(benchmark::State& state) {
   HeadlessProgram program;
   program.Start();
@@ -66,11 +66,11 @@ void BM_Preview(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clock::now();
     OnPreviewClick(program.Program());
-    auto t1 = Clock::now();
     PumpProgram();
+    auto t1 = Clock::now();
     state.SetIterationTime(Seconds(t0, t1));
   }
-  // What a kept capture costs the running program: the BMP bytes and their decoded rows.
+  // What a kept capture costs the running program: the BMP bytes.
   state.counters["kept_heap_KiB"] = static_cast<double>(HeapInUse() - before) / 1024.0;
   ReportMemory(state);
 }
@@ -150,17 +150,20 @@ void BM_LabelWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Yardsticks on the same machine in the same run: what the Save and the capture cannot beat.
+// Yardsticks on the same machine in the same run: what the Save, the capture and a paint cannot
+// beat. A Preview reads the picture box's whole image once (328 x 584 pixels of four bytes) and a
+// full paint writes it once, so one copy of that image is the floor of both.
 constexpr size_t kCaptureBytes = 574710;
+constexpr size_t kWindowImageBytes = 328 * 584 * 4;
 
-void BM_Reference_Copy(benchmark::State& state) {
-  std::vector<uint8_t> from(kCaptureBytes, 1), to(kCaptureBytes);
+void BM_Reference_CopyWindowImage(benchmark::State& state) {
+  std::vector<uint8_t> from(kWindowImageBytes, 1), to(kWindowImageBytes);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Reference_Copy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference_CopyWindowImage)->Unit(benchmark::kMicrosecond);
 
 void BM_Reference_WriteNewFile(benchmark::State& state) {
   HeadlessProgram program;  // only for its temporary folder

@@ -22,21 +22,42 @@ uint64_t BytesBeforePixels(const uint8_t* block, uint32_t headerSize) {
 
 }  // namespace
 
-ImageBytes BmpFromPackedDib(const uint8_t* block, size_t length) {
-  if (!block || length < bmp::kInfoHeaderSize) return ImageBytes();
+namespace {
+
+// Writes the 14-byte file header for the packed bitmap at `block` into `header`; false when the
+// block cannot be serialised safely.
+bool WriteFileHeader(uint8_t* header, const uint8_t* block, size_t length) {
+  if (!block || length < bmp::kInfoHeaderSize) return false;
   uint32_t headerSize = bmp::ReadLe32(block + bmp::kInfoSize);
-  if (headerSize < bmp::kInfoHeaderSize || headerSize > length) return ImageBytes();
+  if (headerSize < bmp::kInfoHeaderSize || headerSize > length) return false;
   uint64_t fileSize = uint64_t{bmp::kFileHeaderSize} + length;
   uint64_t pixelOffset = bmp::kFileHeaderSize + uint64_t{headerSize} + BytesBeforePixels(block, headerSize);
-  if (fileSize > UINT32_MAX || pixelOffset > fileSize) return ImageBytes();
+  if (fileSize > UINT32_MAX || pixelOffset > fileSize) return false;
+  header[0] = 'B';
+  header[1] = 'M';
+  bmp::WriteLe32(header + 2, static_cast<uint32_t>(fileSize));
+  bmp::WriteLe32(header + 6, 0);  // the two reserved words
+  bmp::WriteLe32(header + 10, static_cast<uint32_t>(pixelOffset));
+  return true;
+}
 
-  auto* bytes = static_cast<uint8_t*>(TryAllocBlock(static_cast<size_t>(fileSize)));
+}  // namespace
+
+ImageBytes BmpFromPackedDib(const uint8_t* block, size_t length) {
+  uint8_t header[bmp::kFileHeaderSize];
+  if (!WriteFileHeader(header, block, length)) return ImageBytes();
+  auto* bytes = static_cast<uint8_t*>(TryAllocBlock(bmp::kFileHeaderSize + length));
   if (!bytes) return ImageBytes();
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  bmp::WriteLe32(bytes + 2, static_cast<uint32_t>(fileSize));
-  bmp::WriteLe32(bytes + 6, 0);  // the two reserved words
-  bmp::WriteLe32(bytes + 10, static_cast<uint32_t>(pixelOffset));
+  std::memcpy(bytes, header, bmp::kFileHeaderSize);
   std::memcpy(bytes + bmp::kFileHeaderSize, block, length);
-  return ImageBytes::Adopt(bytes, static_cast<size_t>(fileSize));
+  return ImageBytes::Adopt(bytes, bmp::kFileHeaderSize + length);
+}
+
+ImageBytes BmpAroundPackedDib(uint8_t* file, size_t length) {
+  if (!file) return ImageBytes();
+  if (length < bmp::kFileHeaderSize || !WriteFileHeader(file, file + bmp::kFileHeaderSize, length - bmp::kFileHeaderSize)) {
+    FreeBlock(file);
+    return ImageBytes();
+  }
+  return ImageBytes::Adopt(file, length);
 }

@@ -13,3 +13,9 @@
 // that does not fit, a file larger than the 32-bit size field) or memory is short. The capture
 // lives without an image rather than ending the program, so no failure here is fatal.
 ImageBytes BmpFromPackedDib(const uint8_t* block, size_t length);
+
+// The same serialisation without the copy, for a reader that left room for the file header: `file`
+// is a block of `length` bytes from the shared allocator whose packed bitmap starts 14 bytes in.
+// The header is written into those 14 bytes and the block becomes the image; when the bitmap
+// cannot be serialised, the block is freed and the result is empty.
+ImageBytes BmpAroundPackedDib(uint8_t* file, size_t length);

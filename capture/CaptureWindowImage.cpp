@@ -69,18 +69,26 @@ ImageBytes CaptureWindowImage(HWND window) {
     size_t imageSize = header.biSizeImage;
     if (imageSize == 0)
       imageSize = static_cast<size_t>(bmp::RowStride24(info.bmWidth)) * static_cast<size_t>(info.bmHeight);
-    auto* block = static_cast<uint8_t*>(TryAllocBlock(sizeof header + imageSize));
+    // One block for the whole file: the rows are read straight behind the header, with room left
+    // in front for the file header, so the bytes are never copied again. The header is read back
+    // through the aligned record and then put at the block's start, where it lies only 2-aligned.
+    const size_t fileSize = bmp::kFileHeaderSize + sizeof header + imageSize;
+    auto* file = static_cast<uint8_t*>(TryAllocBlock(fileSize));
+    uint8_t* block = file ? file + bmp::kFileHeaderSize : nullptr;
     int rows = 0;
     if (block) {
-      std::memcpy(block, &header, sizeof header);
       rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), block + sizeof header,
-                       reinterpret_cast<BITMAPINFO*>(block), DIB_RGB_COLORS);
+                       reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+      std::memcpy(block, &header, sizeof header);
     }
     SelectPalette(screen, previousPalette, FALSE);
 
     // 5. Serialise.
-    if (block && rows > 0) image = BmpFromPackedDib(block, sizeof header + imageSize);
-    FreeBlock(block);
+    if (rows > 0) {
+      image = BmpAroundPackedDib(file, fileSize);
+    } else {
+      FreeBlock(file);
+    }
     if (ownPalette) DeleteObject(palette);
     ReleaseDC(nullptr, screen);
   }

@@ -1,5 +1,6 @@
 // Arbitrary bytes written as the picture of a picture box: the box recognises, decodes and draws
-// them (BMP and PNG decoders, the blend, the bitmap made at every paint) on the headless desktop.
+// them (BMP and PNG decoders, the blend, the bitmap each picture is shown from) on the headless
+// desktop.
 // Whatever the bytes, nothing may crash or read out of bounds, and a read must give back exactly
 // the bytes written.
 #include <windows.h>
@@ -54,7 +55,8 @@ bool SameCounts(const quill::LiveObjects& a, const quill::LiveObjects& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PicBox* box = Box();
-  // Every paint makes and frees a bitmap and a memory DC; none may be left behind.
+  // The box keeps one bitmap for the picture it shows, and every paint makes and frees a memory
+  // DC. Once the box shows nothing again, no DC or object may be left behind.
   static const quill::LiveObjects baseline = quill::CountLiveObjects();
   box->WritePicture(ImageBytes::CopyOf(data, size));
   quill::PumpUntilIdle();
@@ -64,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   back.Release();
+  box->WritePicture(ImageBytes());
+  quill::PumpUntilIdle();
   if (!SameCounts(quill::CountLiveObjects(), baseline)) {
     std::fprintf(stderr, "picture_fuzz: a paint left a device context or GDI object behind\n");
     std::abort();

@@ -21,9 +21,8 @@ void OnPreviewClick(ControlAccess& controls) {
 
   // Both writes have repainted the picture and the texts; the capture reads them back as shown.
   HWND picture = controls.ControlWindow(names::kPicBox1);
-  ImageBytes image = CaptureWindowImage(picture);
-  controls.WritePicture(names::kPicBox2, image);
-  image.Release();
+  // The hidden box keeps the capture's own bytes: they are not needed here any more.
+  controls.WritePicture(names::kPicBox2, CaptureWindowImage(picture));
 }
 
 void OnSaveClick(ControlAccess& controls) {

@@ -20,7 +20,9 @@ class ControlAccess {
   virtual HWND MainWindowHandle() = 0;
 
   virtual ImageBytes ReadPicture(const char* name) = 0;
+  // The box keeps a copy of the bytes; given them to keep, it takes them over instead.
   virtual void WritePicture(const char* name, const ImageBytes& picture) = 0;
+  virtual void WritePicture(const char* name, ImageBytes&& picture) = 0;
 
   virtual void WriteMaxLength(const char* name, int32_t length) = 0;
 

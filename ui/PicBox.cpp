@@ -1,16 +1,16 @@
 #include "ui/PicBox.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
+#include <cstdlib>
+#include <utility>
 
-#include "base/BmpLayout.h"
 #include "ui/ControlWindowClass.h"
 
 PicBox::PicBox(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<PicBoxSettings>(definition.settings)) {}
 
 PicBox::~PicBox() {
+  DropBitmap();
   if (backgroundBrush_) DeleteObject(backgroundBrush_);
 }
 
@@ -33,18 +33,84 @@ void PicBox::WritePicture(const ImageBytes& picture) {
   SetPicture();
 }
 
+void PicBox::WritePicture(ImageBytes&& picture) {
+  bytes_ = std::move(picture);
+  SetPicture();
+}
+
 ImageBytes PicBox::ReadPicture() const { return ImageBytes::CopyOf(bytes_.Data(), bytes_.Size()); }
 
+void PicBox::DropBitmap() {
+  if (bitmap_) DeleteObject(bitmap_);
+  bitmap_ = nullptr;
+}
+
 void PicBox::SetPicture() {
-  decoded_.reset();
-  opaque_ = false;
-  if (!bytes_.Empty()) decoded_ = DecodePicture(bytes_.Data(), bytes_.Size());
-  if (decoded_ && decoded_->kind == DecodedImage::Kind::Png) {
-    // Looked at once here rather than at every paint, which would otherwise copy the rows.
-    opaque_ = true;
-    for (size_t i = 3; i < decoded_->pixels.size() && opaque_; i += 4) opaque_ = decoded_->pixels[i] == 255;
+  DropBitmap();
+  bmpRows_.reset();
+  decoded_ = false;
+  width_ = height_ = 0;
+  switch (RecognisePicture(bytes_.Data(), bytes_.Size())) {
+    case PictureFormat::Png:
+      decoded_ = MakeBitmapOfPng();
+      break;
+    case PictureFormat::Bmp:
+      bmpRows_ = DecodeBmp(bytes_.Data(), bytes_.Size());
+      if (bmpRows_) {
+        decoded_ = true;
+        width_ = bmpRows_->width;
+        height_ = std::abs(bmpRows_->height);
+      }
+      break;
+    case PictureFormat::Unknown:
+      break;
   }
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// The PNG's pixels go straight into the bitmap the paints copy from (a top-down 32-bit DIB
+// section), and are laid over the background colour there once: the background never changes
+// after the box is made, so every paint would otherwise blend the same pixels again. A file
+// without an alpha channel is opaque throughout, as libpng tells from its header.
+bool PicBox::MakeBitmapOfPng() {
+  PngReader reader(bytes_.Data(), bytes_.Size());
+  if (!reader.Ok()) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = reader.Width();
+  info.bmiHeader.biHeight = -reader.Height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return false;
+  const size_t pixels = static_cast<size_t>(reader.Width()) * reader.Height();
+  if (!reader.ReadBgra(static_cast<uint8_t*>(bits), static_cast<ptrdiff_t>(reader.Width()) * 4)) {
+    DeleteObject(bitmap);
+    return false;
+  }
+  if (reader.HasAlpha()) LayOverBackground(static_cast<uint8_t*>(bits), pixels, background_);
+  bitmap_ = bitmap;
+  width_ = reader.Width();
+  height_ = reader.Height();
+  return true;
+}
+
+// The bitmap of the picture; a BMP's is made from its rows the first time a paint needs it.
+HBITMAP PicBox::BitmapToShow(HDC dc) {
+  if (!bitmap_ && bmpRows_) {
+    BITMAPINFO info{};
+    BITMAPINFOHEADER& header = info.bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = bmpRows_->width;
+    header.biHeight = bmpRows_->height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    bitmap_ = CreateDIBitmap(dc, &header, CBM_INIT, bmpRows_->rows, &info, DIB_RGB_COLORS);
+  }
+  return bitmap_;
 }
 
 LRESULT CALLBACK PicBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -59,73 +125,38 @@ LRESULT CALLBACK PicBox::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void PicBox::Draw(HDC dc, const RECT& paintArea) {
+// Only the damaged part is drawn: the picture is copied 1:1 from its bitmap, and the background
+// colour is filled only where the picture does not reach (the picture was laid over that colour
+// when it was decoded, so it covers its own area whole). A box of which nothing can be seen (the
+// hidden store of the capture lies outside the window) draws nothing, and so never makes the
+// bitmap of a picture nobody sees.
+void PicBox::Draw(HDC dc, const RECT& updateArea) {
+  RECT visible, paintArea;
+  if (GetClipBox(dc, &visible) == NULLREGION || !IntersectRect(&paintArea, &visible, &updateArea)) return;
   RECT client;
   GetClientRect(hwnd_, &client);
+  const int shownWidth = decoded_ ? std::min<LONG>(width_, client.right) : 0;
+  const int shownHeight = decoded_ ? std::min<LONG>(height_, client.bottom) : 0;
+  RECT picture{0, 0, shownWidth, shownHeight};
+  RECT area;
+  HBITMAP bitmap = nullptr;
+  if (IntersectRect(&area, &picture, &paintArea)) bitmap = BitmapToShow(dc);
+
   HGDIOBJ oldBrush = SelectObject(dc, backgroundBrush_);
-  PatBlt(dc, 0, 0, client.right, client.bottom, PATCOPY);
-  SelectObject(dc, oldBrush);
-  if (!decoded_) return;
-
-  const DecodedImage& image = *decoded_;
-  // Only the rows the paint can show are turned into a bitmap; the result on the screen is the
-  // same as for the whole picture, since everything outside the paint area is clipped anyway.
-  int top = std::clamp<int>(paintArea.top, 0, image.height);
-  int bottom = std::clamp<int>(paintArea.bottom, 0, image.height);
-  if (paintArea.left >= image.width || paintArea.right <= 0 || top >= bottom) return;
-  int rows = bottom - top;
-
-  BITMAPINFO bmi{};
-  BITMAPINFOHEADER& header = bmi.bmiHeader;
-  header.biSize = sizeof(BITMAPINFOHEADER);
-  header.biWidth = image.width;
-  header.biPlanes = 1;
-  header.biCompression = BI_RGB;
-  const void* bits = nullptr;
-  std::vector<uint8_t> blended;
-  if (image.kind == DecodedImage::Kind::Png && opaque_) {
-    // A top-down 32-bit bitmap of the visible rows, straight from the decoded pixels: where every
-    // pixel is opaque the blend changes nothing.
-    header.biHeight = -rows;
-    header.biBitCount = 32;
-    bits = image.pixels.data() + static_cast<size_t>(top) * image.width * 4;
-  } else if (image.kind == DecodedImage::Kind::Png) {
-    // A top-down 32-bit bitmap of the visible rows; pixels that are not fully opaque are laid
-    // over the background colour.
-    size_t rowBytes = static_cast<size_t>(image.width) * 4;
-    blended.assign(image.pixels.begin() + static_cast<ptrdiff_t>(top * rowBytes),
-                   image.pixels.begin() + static_cast<ptrdiff_t>(bottom * rowBytes));
-    uint8_t bb = GetBValue(background_), bg = GetGValue(background_), br = GetRValue(background_);
-    for (size_t i = 0; i < blended.size(); i += 4) {
-      uint8_t a = blended[i + 3];
-      if (a == 255) continue;
-      blended[i] = BlendChannel(blended[i], a, bb);
-      blended[i + 1] = BlendChannel(blended[i + 1], a, bg);
-      blended[i + 2] = BlendChannel(blended[i + 2], a, br);
-    }
-    header.biHeight = -rows;
-    header.biBitCount = 32;
-    bits = blended.data();
+  if (bitmap) {
+    PatBlt(dc, shownWidth, 0, client.right - shownWidth, client.bottom, PATCOPY);
+    PatBlt(dc, 0, shownHeight, shownWidth, client.bottom - shownHeight, PATCOPY);
   } else {
-    // The decoded rows are bottom-up and padded, as the bitmap wants them.
-    size_t stride = static_cast<size_t>(bmp::RowStride24(image.width));
-    header.biHeight = rows;
-    header.biBitCount = 24;
-    bits = image.pixels.data() + static_cast<size_t>(image.height - bottom) * stride;
+    PatBlt(dc, 0, 0, client.right, client.bottom, PATCOPY);
   }
-
-  HBITMAP bitmap = CreateDIBitmap(dc, &header, CBM_INIT, bits, &bmi, DIB_RGB_COLORS);
+  SelectObject(dc, oldBrush);
   if (!bitmap) return;
+
   HDC memory = CreateCompatibleDC(dc);
-  if (memory) {
-    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    bool deep = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16;
-    SetStretchBltMode(dc, deep ? HALFTONE : COLORONCOLOR);
-    StretchBlt(dc, 0, top, image.width, rows, memory, 0, 0, image.width, rows, SRCCOPY);
-    SelectObject(memory, oldBitmap);
-    DeleteDC(memory);
-  }
-  DeleteObject(bitmap);
+  if (!memory) return;
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory, area.left, area.top,
+         SRCCOPY);
+  SelectObject(memory, oldBitmap);
+  DeleteDC(memory);
 }

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "ui/Control.h"
 #include "base/ImageBytes.h"
+#include "ui/Control.h"
 #include "ui/PictureDecoder.h"
 
 class PicBox : public Control {
@@ -18,21 +18,30 @@ class PicBox : public Control {
   // Replaces the stored bytes with a copy of `picture` (empty clears them) and shows it at the
   // next paint.
   void WritePicture(const ImageBytes& picture);
+  // The same, taking the caller's bytes over instead of copying them.
+  void WritePicture(ImageBytes&& picture);
   // A fresh copy of the stored bytes; empty when the box holds none.
   ImageBytes ReadPicture() const;
 
-  bool HasDecodedImage() const { return decoded_.has_value(); }
+  bool HasDecodedImage() const { return decoded_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void SetPicture();
-  void Draw(HDC dc, const RECT& paintArea);
+  bool MakeBitmapOfPng();
+  HBITMAP BitmapToShow(HDC dc);
+  void DropBitmap();
+  void Draw(HDC dc, const RECT& updateArea);
 
   const PicBoxSettings& settings_;
   COLORREF background_ = 0;
   HBRUSH backgroundBrush_ = nullptr;
   ImageBytes bytes_;
-  std::optional<DecodedImage> decoded_;
-  // Every pixel of the decoded PNG is fully opaque: a paint then needs no blended copy.
-  bool opaque_ = false;
+  // The decoded picture: its size, and the bitmap every paint copies from, made once. A PNG is
+  // decoded straight into the bitmap, already laid over the background colour. A BMP's rows stay
+  // in the stored bytes until a paint first shows them (a capture's store is never on the screen).
+  bool decoded_ = false;
+  int width_ = 0, height_ = 0;
+  std::optional<BmpRows> bmpRows_;
+  HBITMAP bitmap_ = nullptr;
 };

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace quill {
@@ -28,10 +31,35 @@ struct ImageView {
   bool Empty() const { return pixels == nullptr || width <= 0 || height <= 0; }
 };
 
+// An allocator whose elements are left as they are when a vector grows by resize(n): pixels that
+// are written whole before anything reads them (a bitmap a blit fills) are then written once
+// instead of being cleared first. assign(n, value) and the other calls that name a value still
+// set every element.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <class U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using PixelVector = std::vector<uint32_t, UninitAllocator<uint32_t>>;
+
 // The pixels of one image, owned: four bytes a pixel, top row first, rows packed. Window surfaces,
 // bitmaps and icons all keep their pixels in one of these.
 struct PixelBuffer {
-  std::vector<uint32_t> pixels;
+  PixelVector pixels;
   int width = 0;
   int height = 0;
   PixelFormat format = PixelFormat::Bgrx32;  // Bgra32 for icons

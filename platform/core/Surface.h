@@ -20,7 +20,7 @@ struct Surface : PixelBuffer {
   void Resize(int w, int h) {
     w = std::max(w, 0);
     h = std::max(h, 0);
-    std::vector<uint32_t> next(static_cast<size_t>(w) * h, 0x00FFFFFFu);
+    PixelVector next(static_cast<size_t>(w) * h, 0x00FFFFFFu);
     for (int y = 0; y < std::min(h, height); ++y)
       std::copy_n(pixels.begin() + static_cast<size_t>(y) * width, std::min(w, width),
                   next.begin() + static_cast<size_t>(y) * w);

@@ -135,11 +135,24 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 
 // [BitBlt] ----------------------------------------------------------------------------------------
 
+// A copy over the whole of a memory DC's new bitmap writes every pixel of it, so the bitmap is not
+// cleared first (GdiObject::blank): a window capture then reads the window's pixels once.
+static void SkipClearingUnder(HDC dest, HDC src, int x, int y, int w, int h) {
+  Dc* dc = DcOf(dest);
+  if (!dc || dc->kind != DcKind::Memory || dc->attr.hasClip || dest == src) return;
+  GdiObject* bm = Obj(dc->attr.bitmap, ObjKind::Bitmap);
+  if (bm && bm->blank && x <= 0 && y <= 0 && int64_t{x} + w >= bm->image.width && int64_t{y} + h >= bm->image.height)
+    bm->blank = false;
+}
+
 static BOOL BitBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
   if (!IsKnownRop(rop)) return FALSE;
   if (!NeedsSource(rop)) return PatternOp(dest, x, y, w, h, rop);
+  if (!DcOf(dest)) return FALSE;
   Target d, s;
-  if (!Resolve(dest, &d) || !Resolve(src, &s)) return FALSE;
+  if (!Resolve(src, &s)) return FALSE;
+  if (rop == SRCCOPY && w > 0 && h > 0 && !s.canvas.Image().Empty()) SkipClearingUnder(dest, src, x, y, w, h);
+  if (!Resolve(dest, &d)) return FALSE;
   if (w <= 0 || h <= 0) return TRUE;
   if (s.canvas.Image().Empty()) return FALSE;  // a screen DC has no pixels to read
   Canvas& c = d.canvas;

@@ -65,6 +65,22 @@ int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   return RegionKind(hdc);
 }
 
+int WINAPI GetClipBox(HDC hdc, LPRECT rect) {
+  if (!rect) return RGN_ERROR;
+  Target t;
+  if (!DcArg(hdc) || !Resolve(hdc, &t)) return RGN_ERROR;
+  const RectSet& clip = t.canvas.Clip();
+  if (clip.Empty()) {
+    *rect = RECT{0, 0, 0, 0};
+    return NULLREGION;
+  }
+  // The bounds of what the DC may draw on, in its logical coordinates.
+  const RECT bounds = clip.Bounds();
+  const POINT origin = t.canvas.Origin();
+  *rect = RECT{bounds.left - origin.x, bounds.top - origin.y, bounds.right - origin.x, bounds.bottom - origin.y};
+  return clip.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 int WINAPI SetBkMode(HDC hdc, int mode) {
   Dc* dc = DcArg(hdc);
   if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;

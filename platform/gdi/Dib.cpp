@@ -17,14 +17,16 @@ namespace {
 // Bitmaps beyond this many pixels are refused rather than risking an overflow or a huge allocation.
 constexpr long long kMaxPixels = 1LL << 28;
 
-// A black bitmap not yet behind a handle, so whatever fills it may fail without leaving one.
+// A black bitmap not yet behind a handle, so whatever fills it may fail without leaving one. Its
+// pixels are cleared only when they are first read or partly drawn on (BitmapImage).
 std::unique_ptr<GdiObject> MakeBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return nullptr;
   auto bm = std::make_unique<GdiObject>();
   bm->kind = ObjKind::Bitmap;
   bm->image.width = width;
   bm->image.height = height;
-  bm->image.pixels.assign(static_cast<size_t>(width) * height, 0);
+  bm->image.pixels.resize(static_cast<size_t>(width) * height);
+  bm->blank = true;
   return bm;
 }
 
@@ -89,7 +91,9 @@ static HBITMAP CreateDIBitmapUnguarded(HDC hdc, const BITMAPINFOHEADER* header, 
   const int srcHeight = src.biHeight < 0 ? -src.biHeight : src.biHeight;
   const ImageView from = DibView(static_cast<uint8_t*>(const_cast<void*>(bits)), src.biWidth, srcHeight,
                                  src.biBitCount, src.biHeight > 0);
-  Over(bm->image.View()).CopyFrom(0, 0, from);
+  // Rows that cover the whole bitmap are copied over it without clearing it first.
+  if (src.biWidth >= width && srcHeight >= height) bm->blank = false;
+  Over(BitmapImage(*bm).View()).CopyFrom(0, 0, from);
   return Publish(std::move(bm));
 }
 
@@ -128,10 +132,11 @@ static int GetDIBitsUnguarded(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, L
   // Scan lines count from the first row stored: the bottom row of a bottom-up DIB.
   const long long first = start, last = std::min<long long>(first + lines, height);
   if (first >= last) return 0;
+  const ImageView image = BitmapImage(*bm).View();
   const int count = static_cast<int>(last - first);
   const int top = static_cast<int>(bottomUp ? height - last : first);  // the bitmap row of the rows' first
   const ImageView rows = DibView(static_cast<uint8_t*>(bits), h.biWidth, count, h.biBitCount, bottomUp);
-  Over(rows).CopyFrom(0, -top, bm->image.View());
+  Over(rows).CopyFrom(0, -top, image);
   // Pixels the bitmap does not have and the row's pad bytes are zero.
   const size_t columns = static_cast<size_t>(std::min(static_cast<int>(h.biWidth), bm->image.width)) * bpp;
   for (int y = 0; y < count; ++y) {
@@ -144,4 +149,22 @@ static int GetDIBitsUnguarded(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, L
 int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info,
                      UINT usage) {
   return quill::OrFailure<int>(0, [&] { return GetDIBitsUnguarded(hdc, bitmap, start, lines, bits, info, usage); });
+}
+
+static HBITMAP CreateDIBSectionUnguarded(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section) {
+  if (bits) *bits = nullptr;
+  if ((hdc && !DcOf(hdc)) || !info || !bits || section || usage != DIB_RGB_COLORS) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  // A top-down 32-bit DIB is laid out exactly as the layer keeps a bitmap, so the program's
+  // pointer is the bitmap's own pixels; other layouts would need a copy at every use.
+  if (!SupportedDib(h) || h.biBitCount != 32 || h.biHeight >= 0) return nullptr;
+  std::unique_ptr<GdiObject> bm = MakeBitmap(h.biWidth, -h.biHeight);
+  if (!bm) return nullptr;
+  *bits = BitmapImage(*bm).pixels.data();
+  return Publish(std::move(bm));
+}
+
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                DWORD) {
+  return quill::OrFailure<HBITMAP>(nullptr, [&] { return CreateDIBSectionUnguarded(hdc, info, usage, bits, section); });
 }

@@ -1,5 +1,7 @@
 #include "gdi/GdiState.h"
 
+#include <algorithm>
+
 #include "core/Diagnostics.h"
 #include "core/SysColors.h"
 #include "win/user.h"
@@ -50,6 +52,14 @@ bool BrushColor(HGDIOBJ brush, COLORREF* color) {
   return true;
 }
 
+PixelBuffer& BitmapImage(GdiObject& bitmap) {
+  if (bitmap.blank) {
+    std::fill(bitmap.image.pixels.begin(), bitmap.image.pixels.end(), 0u);
+    bitmap.blank = false;
+  }
+  return bitmap.image;
+}
+
 bool Resolve(HDC hdc, Target* out) {
   Dc* dc = DcOf(hdc);
   if (!dc) return false;
@@ -63,7 +73,7 @@ bool Resolve(HDC hdc, Target* out) {
     case DcKind::Memory: {
       GdiObject* bm = Obj(dc->attr.bitmap, ObjKind::Bitmap);
       if (!bm || bm->image.pixels.empty()) return true;
-      image = bm->image.View();
+      image = BitmapImage(*bm).View();
       clip = RectSet(RECT{0, 0, image.width, image.height});
       break;
     }

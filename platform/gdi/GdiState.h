@@ -29,6 +29,10 @@ struct GdiObject {
   int penWidth = 1;
   // Bitmaps: Bgrx32 pixels, top row first.
   PixelBuffer image;
+  // A new bitmap's pixels are not cleared until something reads them or draws on part of them
+  // (BitmapImage): a blit that covers the whole bitmap, as a window capture does, writes every
+  // pixel once instead of twice.
+  bool blank = false;
   HDC selectedInto = nullptr;
   // Palettes.
   std::vector<PALETTEENTRY> entries;
@@ -95,6 +99,9 @@ bool IsSysColorBrushValue(HGDIOBJ h);
 bool BrushColor(HGDIOBJ brush, COLORREF* color);
 // The stock brush of a system colour (GetSysColorBrush).
 HGDIOBJ SysColorBrush(int index);
+
+// The pixels of a bitmap, black where nothing was written yet.
+PixelBuffer& BitmapImage(GdiObject& bitmap);
 
 bool Resolve(HDC hdc, Target* out);
 // Marks what the target's canvas has written so far for presentation (surfaces only).

@@ -47,7 +47,7 @@ const Icon* IconOf(HICON icon) {
   return Icons().Get(reinterpret_cast<uintptr_t>(icon));
 }
 
-std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh) {
+PixelVector ScaleBgra(const PixelVector& src, int sw, int sh, int dw, int dh) {
   if (sw == dw && sh == dh) return src;
   PixelBuffer out;
   out.width = dw;
@@ -73,22 +73,24 @@ std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small) {
   for (int size : {16, 32, 48}) {
     TopLevelInfo::Icon out;
     out.size = size;
+    PixelVector pixels;
     if (exactSmall && exactSmall->width == size && exactSmall->height == size) {
-      out.pixels = exactSmall->pixels;
+      pixels = exactSmall->pixels;
     } else if (source->width == size && source->height == size) {
-      out.pixels = source->pixels;
+      pixels = source->pixels;
     } else if (!source->sourcePixels.empty()) {
-      out.pixels = ScaleBgra(source->sourcePixels, source->sourceWidth, source->sourceHeight, size, size);
+      pixels = ScaleBgra(source->sourcePixels, source->sourceWidth, source->sourceHeight, size, size);
     } else {
-      out.pixels = ScaleBgra(source->pixels, source->width, source->height, size, size);
+      pixels = ScaleBgra(source->pixels, source->width, source->height, size, size);
     }
+    out.pixels.assign(pixels.begin(), pixels.end());
     sizes.push_back(std::move(out));
   }
   return sizes;
 }
 
 void DrawIconOnCanvas(gdi::Canvas& canvas, const Icon& icon, int x, int y, int cx, int cy) {
-  std::vector<uint32_t> pixels = ScaleBgra(icon.pixels, icon.width, icon.height, cx, cy);
+  PixelVector pixels = ScaleBgra(icon.pixels, icon.width, icon.height, cx, cy);
   ImageView view;
   view.pixels = reinterpret_cast<uint8_t*>(pixels.data());
   view.width = cx;

@@ -20,7 +20,7 @@ struct Icon : PixelBuffer {
   // original rather than from a copy already scaled to one size.
   int sourceWidth = 0;
   int sourceHeight = 0;
-  std::vector<uint32_t> sourcePixels;
+  PixelVector sourcePixels;
 };
 
 // The icons are a part of the layer's context of their own: a reset takes them after the drawing
@@ -39,7 +39,7 @@ std::vector<TopLevelInfo::Icon> DesktopIcons(HICON big, HICON small);
 
 // Straight-alpha BGRA pixels scaled by the layer's one scaler (gdi/Scale.h), colours weighted by
 // alpha.
-std::vector<uint32_t> ScaleBgra(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh);
+PixelVector ScaleBgra(const PixelVector& src, int sw, int sh, int dw, int dh);
 
 // The icon scaled to cx x cy and blended over the canvas at (x, y): what DrawIconEx draws, for a
 // painter of the layer that has the DC's canvas open already (the frame's caption).

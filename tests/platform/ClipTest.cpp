@@ -1,5 +1,7 @@
 // Visible regions seen in pixels: children, siblings, transparent windows, ancestors' client
 // areas, and separate surfaces for top-level windows.
+#include <array>
+
 #include "support/LayerTest.h"
 
 namespace quill::test {
@@ -18,6 +20,8 @@ class Clip : public LayerTest {
     ReleaseDC(hwnd, hdc);
   }
 };
+
+std::array<LONG, 4> Corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 const COLORREF kParent = RGB(200, 0, 0), kChild = RGB(0, 0, 200), kSibling = RGB(0, 160, 0);
 
@@ -80,6 +84,41 @@ TEST_F(Clip, ChildDrawingStaysInsideItsParentsClientArea) {
   PumpUntilIdle();
   EXPECT_EQ(WindowPixel(top, 55, 55), kChild);
   EXPECT_EQ(WindowPixel(top, 65, 65), kParent);  // beyond the box's client area
+}
+
+// GetClipBox tells a control what of it can be drawn at all: a box wholly outside its parent (as
+// the program's hidden store of a capture) may skip its drawing.
+TEST_F(Clip, ClipBoxIsWhatTheWindowMayDrawOnInItsOwnCoordinates) {
+  HWND top = TopLevel(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100);
+  HWND box = Child(top, 10, 10, 50, 50);
+  struct Case {
+    RECT place;  // in the box's client area
+    int kind;
+    RECT clip;
+  } cases[] = {
+      {{5, 5, 25, 25}, SIMPLEREGION, {0, 0, 20, 20}},
+      {{30, 30, 90, 90}, SIMPLEREGION, {0, 0, 20, 20}},  // cut at the box's edge
+      {{-10, 20, 10, 40}, SIMPLEREGION, {10, 0, 20, 20}},
+      {{60, 0, 80, 20}, NULLREGION, {0, 0, 0, 0}},  // wholly outside the box
+  };
+  for (const Case& c : cases) {
+    HWND child = Child(box, c.place.left, c.place.top, c.place.right - c.place.left, c.place.bottom - c.place.top);
+    HDC dc = GetDC(child);
+    RECT clip{-1, -1, -1, -1};
+    EXPECT_EQ(GetClipBox(dc, &clip), c.kind) << c.place.left << "," << c.place.top;
+    EXPECT_EQ(Corners(clip), Corners(c.clip)) << c.place.left << "," << c.place.top;
+    ReleaseDC(child, dc);
+    DestroyWindow(child);
+  }
+  // Children cut holes in a WS_CLIPCHILDREN parent: its area is more than one rectangle, and its
+  // box is still the whole client area around them.
+  HDC dc = GetDC(top);
+  RECT clip;
+  EXPECT_EQ(GetClipBox(dc, &clip), COMPLEXREGION);
+  EXPECT_EQ(Corners(clip), Corners(RECT{0, 0, 100, 100}));
+  ReleaseDC(top, dc);
+  EXPECT_EQ(GetClipBox(nullptr, &clip), RGN_ERROR);
+  DestroyWindow(top);
 }
 
 TEST_F(Clip, EachTopLevelDrawsOnItsOwnSurfaceAndReadsItBack) {

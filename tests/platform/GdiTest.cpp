@@ -91,6 +91,55 @@ TEST_F(Gdi, CreateDIBitmapReadsBottomUp24AndTopDown32Rows) {
   ReleaseDC(nullptr, screen);
 }
 
+// A DIB section's pixels are the program's to write at the pointer it was given: what it writes
+// there is what the bitmap shows, with no call in between. Only the top-down 32-bit kind is made.
+TEST_F(Gdi, DibSectionShowsWhatIsWrittenAtItsPointer) {
+  HDC screen = GetDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = reinterpret_cast<void*>(1);
+  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  ASSERT_NE(bits, nullptr);
+  auto* pixels = static_cast<uint8_t*>(bits);
+  for (int i = 0; i < 3 * 2 * 4; ++i) EXPECT_EQ(pixels[i], 0) << "a new section is black, at " << i;
+  const uint8_t written[] = {255, 0, 0, 255};  // blue, with an alpha byte
+  std::memcpy(pixels + (1 * 3 + 2) * 4, written, 4);  // bottom row, last column: top-down rows
+
+  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+  HBITMAP copy = CreateCompatibleBitmap(screen, 3, 2);
+  HGDIOBJ oldFrom = SelectObject(from, section), oldTo = SelectObject(to, copy);
+  ASSERT_TRUE(BitBlt(to, 0, 0, 3, 2, from, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(to, 2, 1), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(to, 0, 0), RGB(0, 0, 0));
+  std::memcpy(pixels, written, 4);  // written after it was selected: still what it shows
+  EXPECT_EQ(GetPixel(from, 0, 0), RGB(0, 0, 255));
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+
+  struct Refused {
+    const char* what;
+    LONG height;
+    WORD bitCount;
+    DWORD compression;
+  } refused[] = {{"bottom-up", 2, 32, BI_RGB}, {"24 bits", -2, 24, BI_RGB}, {"compressed", -2, 32, 3}};
+  for (const Refused& r : refused) {
+    BITMAPINFO other = info;
+    other.bmiHeader.biHeight = r.height;
+    other.bmiHeader.biBitCount = r.bitCount;
+    other.bmiHeader.biCompression = r.compression;
+    bits = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateDIBSection(screen, &other, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << r.what;
+    EXPECT_EQ(bits, nullptr) << r.what;
+  }
+  DeleteObject(section);
+  DeleteObject(copy);
+  DeleteDC(from);
+  DeleteDC(to);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(CountLiveObjects().gdiObjects, 0u);
+}
+
 TEST_F(Gdi, StretchBltModes) {
   HDC screen = GetDC(nullptr);
   HDC src = CreateCompatibleDC(screen), dst = CreateCompatibleDC(screen);

@@ -1,11 +1,18 @@
 #include "gdi/text/DefaultFont.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "gdi/text/FontCache.h"
 #include "gdi/text/FontLocator.h"
 
 namespace quill::text {
@@ -26,6 +33,49 @@ bool DrawsDigits(FT_Face face) {
   return true;
 }
 
+// FreeType reads the font file through these rather than mapping it: a collection of several
+// faces is some 17 MB, and every page of a mapping that FreeType touches (with the pages the
+// kernel maps around each one) would count as the program's memory, 2.5 MB after a stamping.
+// Read into FreeType's own short-lived buffers, only the bytes it keeps stay.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 when it lands inside the file
+  const int fd = static_cast<int>(stream->descriptor.value);
+  unsigned long got = 0;
+  while (got < count) {
+    ssize_t n = ::pread(fd, buffer + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<unsigned long>(n);
+  }
+  return got;
+}
+
+// The file stays open for as long as the font lives; FreeType's "close" at the end of each face
+// leaves it open, since the faces of a collection are tried one after the other on one stream.
+void KeepFontFileOpen(FT_Stream) {}
+
+FT_Error OpenFace(FT_Library library, FT_Stream stream, FT_Long index, FT_Face* face) {
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  return FT_Open_Face(library, &args, index, face);
+}
+
+// The face of `family` in the font file behind `stream`, looked for among all the faces it holds.
+bool OpenFaceOfFamily(FT_Library library, FT_Stream stream, const char* family, FT_Face* out) {
+  FT_Face face = nullptr;
+  if (OpenFace(library, stream, 0, &face) != 0) return false;
+  const FT_Long faces = face->num_faces;
+  for (FT_Long i = 0;;) {
+    if (face->family_name && std::strcmp(face->family_name, family) == 0) {
+      *out = face;
+      return true;
+    }
+    FT_Done_Face(face);
+    if (++i >= faces || OpenFace(library, stream, i, &face) != 0) return false;
+  }
+}
+
 int RoundUp26_6(long v) { return static_cast<int>((v + 63) >> 6); }
 int Round26_6(long v) { return static_cast<int>((v + 32) >> 6); }
 
@@ -33,12 +83,15 @@ int Round26_6(long v) { return static_cast<int>((v + 32) >> 6); }
 
 struct DefaultFont::FreeTypeState {
   FT_Library library = nullptr;
+  FT_StreamRec stream{};  // the font file, read with ReadFontFile
+  int fd = -1;
   FT_Face face = nullptr;
   bool bitmapStrike = false;  // the face has hand-made bitmaps at our size
 
   ~FreeTypeState() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
+    if (fd >= 0) ::close(fd);
   }
 };
 
@@ -50,10 +103,13 @@ DefaultFont* DefaultFont::Get() {
     std::optional<FontFile> file = LocateDefaultFontFile();
     std::unique_ptr<DefaultFont> loaded = file ? Load(*file) : nullptr;
     // A remembered file that no longer loads (replaced by something else of the same size and
-    // time) sends us back to a fresh search.
-    if (!loaded && file && file->remembered) {
+    // time), or a file at the package's place without the face, sends us back to a full search.
+    if (!loaded && file && (file->remembered || !file->family.empty())) {
       file = LocateDefaultFontFile(false);
       loaded = file ? Load(*file) : nullptr;
+    } else if (loaded && !file->family.empty()) {
+      // Found at the package's place: remembered like fontconfig's answer for the same face.
+      WriteFontCache(FontCachePath(), FontFile{file->path, static_cast<int>(loaded->ft_->face->face_index)});
     }
     if (!loaded) {
       std::fprintf(stderr,
@@ -73,7 +129,18 @@ std::unique_ptr<DefaultFont> DefaultFont::Load(const FontFile& file) {
   font->ft_ = std::make_unique<FreeTypeState>();
   FreeTypeState& ft = *font->ft_;
   if (FT_Init_FreeType(&ft.library) != 0) return nullptr;
-  if (FT_New_Face(ft.library, file.path.c_str(), file.index, &ft.face) != 0) return nullptr;
+  ft.fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat st {};
+  if (ft.fd < 0 || ::fstat(ft.fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  ft.stream.size = static_cast<unsigned long>(st.st_size);
+  ft.stream.descriptor.value = ft.fd;
+  ft.stream.read = ReadFontFile;
+  ft.stream.close = KeepFontFileOpen;
+  if (file.family.empty()) {
+    if (OpenFace(ft.library, &ft.stream, file.index, &ft.face) != 0) return nullptr;
+  } else if (!OpenFaceOfFamily(ft.library, &ft.stream, file.family.c_str(), &ft.face)) {
+    return nullptr;
+  }
   FT_Face face = ft.face;
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !DrawsDigits(face)) return nullptr;
 

@@ -11,6 +11,9 @@ struct FontFile {
   std::string path;
   int index = 0;            // face index inside a collection file
   bool remembered = false;  // taken from the cache record rather than found just now
+  // When not empty, the face is the one of this family in the file, whatever its index: the
+  // file is where its package puts it, and was not asked of fontconfig.
+  std::string family = {};
 };
 
 }  // namespace quill::text

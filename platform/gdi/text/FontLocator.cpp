@@ -1,6 +1,9 @@
 #include "gdi/text/FontLocator.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "gdi/text/FontCache.h"
 
@@ -11,8 +14,21 @@ namespace {
 // read far better at this size than any rendered outline.
 const char* const kPreferredFamilies[] = {"WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei"};
 
+// Where the Debian package of that face (fonts-wqy-zenhei) puts its file: a collection whose
+// faces include the first family above.
+constexpr char kPackagedFile[] = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
 // Characters a usable fallback must have: two common ideographs and a digit.
 const FcChar32 kProbeChars[] = {0x4E2D, 0x5EA6, '0'};
+
+// FONTCONFIG_FILE or FONTCONFIG_PATH names a configuration other than the system's.
+bool OwnConfiguration() {
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH"}) {
+    const char* value = std::getenv(name);
+    if (value && value[0]) return true;
+  }
+  return false;
+}
 
 class Pattern {
  public:
@@ -73,13 +89,23 @@ std::optional<FontFile> Match(FcConfig* config, FcPattern* pattern, Accept accep
 // installed or removed, so it is remembered (see FontCache.h) and used as long as the font file is
 // unchanged. Answers from the fallbacks are never remembered: installing the preferred font later
 // must take effect.
-std::optional<FontFile> LocateDefaultFontFile(bool useRemembered) {
+//
+// Without a record, the first family is looked for in the file where its package puts it, before
+// fontconfig is asked at all: reading fontconfig's configuration costs more than the rest of a
+// start together. Whether the face is really in that file is seen when it is loaded
+// (DefaultFont), which comes back here without the shortcuts when it is not. A configuration
+// fontconfig is pointed at by its own variables may hide or replace fonts on purpose, so there
+// fontconfig is always asked.
+std::optional<FontFile> LocateDefaultFontFile(bool useShortcuts) {
   const std::string cache = FontCachePath();
-  if (useRemembered) {
+  if (useShortcuts) {
     if (std::optional<FontFile> remembered = ReadFontCache(cache)) {
       remembered->remembered = true;
       return remembered;
     }
+    struct stat st {};
+    if (!OwnConfiguration() && ::stat(kPackagedFile, &st) == 0 && S_ISREG(st.st_mode))
+      return FontFile{kPackagedFile, 0, false, kPreferredFamilies[0]};
   }
 
   FcConfig* config = FcInitLoadConfigAndFonts();

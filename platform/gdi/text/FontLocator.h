@@ -1,7 +1,8 @@
-// Finds the file behind DEFAULT_GUI_FONT through fontconfig: the bitmap-strike CJK face first,
-// then its outline sibling, then any installed font that covers Chinese. The answer for the first
-// choice is remembered in the user's cache folder (FontCache.h) and used while that font file is
-// unchanged, which spares every later start fontconfig's set-up.
+// Finds the file behind DEFAULT_GUI_FONT: the bitmap-strike CJK face first, then its outline
+// sibling, then any installed font that covers Chinese, through fontconfig. The answer for the
+// first choice is remembered in the user's cache folder (FontCache.h) and used while that font
+// file is unchanged; without that record, the first choice is looked for where its package puts
+// it. Either spares a start fontconfig's set-up.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,8 @@
 
 namespace quill::text {
 
-// `useRemembered` false skips the cache record, for when the file it named would not load.
-std::optional<FontFile> LocateDefaultFontFile(bool useRemembered = true);
+// `useShortcuts` false skips the cache record and the package's file, for when the file found that
+// way would not load: fontconfig is asked.
+std::optional<FontFile> LocateDefaultFontFile(bool useShortcuts = true);
 
 }  // namespace quill::text

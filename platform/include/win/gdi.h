@@ -201,6 +201,9 @@ typedef struct _devicemodeA {
 HDC WINAPI CreateCompatibleDC(HDC hdc);  // a memory DC with a 1 x 1 bitmap selected
 BOOL WINAPI DeleteDC(HDC hdc);
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+// The smallest rectangle around what the DC may draw on now, in its logical coordinates; NULLREGION
+// (and an empty rectangle) when it may draw nowhere, as a window wholly outside its parent.
+int WINAPI GetClipBox(HDC hdc, LPRECT rect);
 
 int WINAPI SetBkMode(HDC hdc, int mode);
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
@@ -237,6 +240,11 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD ini
                               const BITMAPINFO* info, UINT usage);
 int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bits,
                      LPBITMAPINFO info, UINT usage);
+// A bitmap whose pixels the program writes directly at *bits, cleared to black. Only the kind
+// the layer keeps its bitmaps in is made: 32 bits a pixel, BI_RGB, top-down (a negative height),
+// without a section object; any other asks for null.
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                DWORD offset);
 
 // [display] ---------------------------------------------------------------------------------------
 
