@@ -283,7 +283,19 @@ name_box_text() {
   BOX_TEXT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 }
 box_becomes() { qm_wait "$1" || { echo "  the box holds $BOX_TEXT"; return 1; }; }
-ends_well() { name_box_text && [[ $BOX_TEXT == 你好*ma && $BOX_TEXT != *2* ]]; }
+# Reading the text selects it all, and a commit that arrives after that would replace it (a
+# loaded machine delays the input method's commits): read only once the input method is done, no
+# candidates shown and the box unchanged for half a second (but for the caret's blink).
+settled() {
+  local changed
+  candidates_gone || return 1
+  box_shot "$work/settle-a.png" || return 1
+  sleep 0.5
+  box_shot "$work/settle-b.png" || return 1
+  changed=$(compare -metric AE "$work/settle-a.png" "$work/settle-b.png" null: 2>&1)
+  [ "${changed%%.*}" -le $((24 * S)) ]
+}
+ends_well() { settled && name_box_text && [[ $BOX_TEXT == 你好*ma && $BOX_TEXT != *2* ]]; }
 check "Left, a digit and Enter while composing go to the input method only" box_becomes ends_well
 
 # Space while composing on the focused Save button is the input method's: what was saved under
