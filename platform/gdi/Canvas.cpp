@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Surface.h"
+#include "gdi/PackRows.h"
 
 namespace quill::gdi {
 namespace {
@@ -87,10 +88,7 @@ void Canvas::CopyFrom(int x, int y, const ImageView& src) {
         std::memcpy(to + i * 4, &v, 4);
       }
     } else if (srcBpp == 4) {
-      // Four bytes a store, each overwriting the spare fourth byte of the one before; the last
-      // pixel is stored byte by byte so nothing lands past it.
-      for (int i = 0; i < n - 1; ++i) std::memcpy(to + i * 3, from + i * 4, 4);
-      std::memcpy(to + (n - 1) * 3, from + (n - 1) * 4, 3);
+      PackRow32To24(from, to, n);
     } else {
       std::memcpy(to, from, static_cast<size_t>(n) * 3);
     }

@@ -11,7 +11,7 @@ class Gdi : public LayerTest {};
 COLORREF Pattern(int x, int y) { return RGB((x * 37 + y) & 0xFF, (y * 11) & 0xFF, (x ^ y) & 0xFF); }
 
 TEST_F(Gdi, BitBltThenGetDIBitsGivesBottomUp24BitRowsWithZeroPads) {
-  for (int width : {1, 5, 328}) {
+  for (int width : {1, 5, 16, 33, 328}) {
     const int height = 3;
     HDC screen = GetDC(nullptr);
     HDC a = CreateCompatibleDC(screen), b = CreateCompatibleDC(screen);
