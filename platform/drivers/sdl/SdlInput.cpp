@@ -298,12 +298,10 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<I
       out.push_back(Make(InputEvent::Type::CloseRequest, w->Hwnd()));
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!w->Minimized()) out.push_back(Make(InputEvent::Type::Minimize, w->Hwnd()));
-      w->NoteMinimized(true);
+      if (w->NoteMinimized(true)) out.push_back(Make(InputEvent::Type::Minimize, w->Hwnd()));
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      if (w->Minimized()) out.push_back(Make(InputEvent::Type::Restore, w->Hwnd()));
-      w->NoteMinimized(false);
+      if (w->NoteMinimized(false)) out.push_back(Make(InputEvent::Type::Restore, w->Hwnd()));
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       // SDL's copy of the window's pixels survives an expose; pushing it again is enough.

@@ -158,15 +158,32 @@ bool SdlTopLevel::Apply(const TopLevelInfo& info, uint64_t nowMs) {
     shown_ = false;
   }
   info_ = info;
-  if (shown_ && info.minimized != minimized_) {
-    if (info.minimized) {
-      SDL_MinimizeWindow(window_);
+  if (shown_ && info.minimized != layerMinimized_) {
+    layerMinimized_ = info.minimized;
+    if (!told_.empty() && told_.front() == info.minimized) {
+      // The layer following what the desktop did: passed back, a minimise the desktop has since
+      // undone would undo the restore (SDL then takes the restore for one it has done already).
+      told_.pop_front();
     } else {
-      SDL_RestoreWindow(window_);
+      told_.clear();
+      if (info.minimized != minimized_) {
+        if (info.minimized) {
+          SDL_MinimizeWindow(window_);
+        } else {
+          SDL_RestoreWindow(window_);
+        }
+        minimized_ = info.minimized;
+      }
     }
-    minimized_ = info.minimized;
   }
   return needsFrame;
+}
+
+bool SdlTopLevel::NoteMinimized(bool minimized) {
+  if (minimized == minimized_) return false;
+  minimized_ = minimized;
+  told_.push_back(minimized);
+  return true;
 }
 
 void SdlTopLevel::ShowNow() {
@@ -191,7 +208,7 @@ void SdlTopLevel::ShowNow() {
   if (exitAfterFirstFrame) std::_Exit(0);
   if (info_.minimized) {
     SDL_MinimizeWindow(window_);
-    minimized_ = true;
+    minimized_ = layerMinimized_ = true;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "core/Image.h"
@@ -73,8 +74,9 @@ class SdlTopLevel {
   // A rectangle in the layer's screen coordinates in SDL's window coordinates.
   SDL_Rect ToWindow(const RECT& screen) const;
 
-  // The desktop minimised or restored the window by itself.
-  void NoteMinimized(bool minimized) { minimized_ = minimized; }
+  // The desktop minimised or restored the window by itself. True when the layer is to be told;
+  // the layer's window then follows the desktop, which is no request to pass back (see Update).
+  bool NoteMinimized(bool minimized);
   bool Minimized() const { return minimized_; }
 
   bool Shown() const { return shown_; }
@@ -110,6 +112,11 @@ class SdlTopLevel {
   bool shown_ = false;        // mapped on the desktop by us
   bool grabbed_ = false;      // a shown popup holding the pointer
   bool minimized_ = false;    // as last applied or reported by the desktop
+  bool layerMinimized_ = false;  // as the layer last had it
+  // What the desktop did that the layer has been told and not yet followed, oldest first: the
+  // layer takes input events one at a time, so it may still be minimising a window the desktop
+  // has already restored again.
+  std::deque<bool> told_;
   bool showPending_ = false;  // asked to appear, waiting for a whole frame
   uint64_t showRequestedAt_ = 0;
   std::vector<uint32_t> row_;  // one scaled row in XRGB8888, reused between presents
