@@ -39,6 +39,8 @@ restore_round() {
 
 start_program "$bin" "$work/log" || finish
 repeat_rounds restore_round "$rounds" "a window minimised and restored while the program was busy stays restored {how}" ""
-stop_program
-check "Esc ends the program with exit code 0" test "$QM_EXIT" = 0
+# The program still answers the desktop: a close request through the window manager ends it.
+wmctrl -i -c "$QM_WIN"
+qm_wait_exit
+check "a close request ends the program with exit code 0 (it ended with $QM_EXIT)" test "$QM_EXIT" = 0
 finish
