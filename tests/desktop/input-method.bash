@@ -326,7 +326,7 @@ keys space
 # (What Ctrl+A itself does is the input method's choice: ibus takes it, fcitx5 lets it select.)
 ends_with_a_character() {
   local LC_ALL=C.UTF-8
-  name_box_text && [[ -n $BOX_TEXT && ${BOX_TEXT: -1} != [[:ascii:]] ]]
+  settled && name_box_text && [[ -n $BOX_TEXT && ${BOX_TEXT: -1} != [[:ascii:]] ]]
 }
 check "after Ctrl+A while composing the input method composes and commits again" box_becomes ends_with_a_character
 
@@ -337,7 +337,7 @@ pinyin "$IME_LONG"
 inner=$((NAME_BOX[2] * S))
 check "a composition of over 32 bytes shows whole, across the box" qm_wait composed $((inner - 12 * S))
 keys Return
-check "and commits whole" holds "${QM_NAME[@]}" "$IME_LONG"
+check "and commits whole" eval 'qm_wait settled && holds "${QM_NAME[@]}" "$IME_LONG"'
 
 # --- 5. A coordinate box -------------------------------------------------------------------------
 
