@@ -1,5 +1,6 @@
 #include "gdi/PackRows.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -27,17 +28,17 @@ __attribute__((target("ssse3"))) void PackSsse3(const uint8_t* from, uint8_t* to
   const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int i = 0;
   for (; i + 16 <= count; i += 16) {
-    const uint8_t* s = from + static_cast<ptrdiff_t>(i) * 4;
+    const uint8_t* s = from + static_cast<std::ptrdiff_t>(i) * 4;
     const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), drop);
     const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), drop);
     const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32)), drop);
     const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48)), drop);
-    uint8_t* t = to + static_cast<ptrdiff_t>(i) * 3;
+    uint8_t* t = to + static_cast<std::ptrdiff_t>(i) * 3;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t), _mm_or_si128(a, _mm_slli_si128(b, 12)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 16), _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 32), _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
   }
-  PackScalar(from + static_cast<ptrdiff_t>(i) * 4, to + static_cast<ptrdiff_t>(i) * 3, count - i);
+  PackScalar(from + static_cast<std::ptrdiff_t>(i) * 4, to + static_cast<std::ptrdiff_t>(i) * 3, count - i);
 }
 
 using PackFn = void (*)(const uint8_t*, uint8_t*, int);
