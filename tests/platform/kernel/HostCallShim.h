@@ -33,6 +33,11 @@ struct HostCall {
   int error = 0;       // its errno when it failed
 };
 
+// The call that makes a file without a name (O_TMPFILE), which some file systems cannot do.
+inline bool MakesAnonymousFile(const HostCall& call) {
+  return call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE;
+}
+
 class HostCallShim {
  public:
   // Decides, before a call is made, whether it fails instead: an errno, or 0 to make the call.

@@ -159,7 +159,7 @@ TEST(OtherPrograms, AFileAnotherProgramMakesUnderANewNameWhileASaveWritesItIsKep
     quill::testing::HostCallShim shim;
     if (!anonymous)
       shim.fault = [](const quill::testing::HostCall& call, size_t) {
-        return call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE ? EOPNOTSUPP : 0;
+        return quill::testing::MakesAnonymousFile(call) ? EOPNOTSUPP : 0;
       };
     HANDLE file = CreateFileA("C:\\Users\\Administrator\\Desktop\\photo.jpg", GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -237,7 +237,7 @@ TEST(OtherPrograms, AFileAnotherProgramRenamesOverTheNameWhileASaveWritesItIsKep
     TempDrive::Write(path, "earlier picture");
     quill::testing::HostCallShim shim;
     shim.fault = [&](const quill::testing::HostCall& call, size_t) {
-      if (!c.anonymous && call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE) return EOPNOTSUPP;
+      if (!c.anonymous && quill::testing::MakesAnonymousFile(call)) return EOPNOTSUPP;
       if (call.name != "renameat2") return 0;
       if (!c.exchange && (call.flags & RENAME_EXCHANGE)) return EINVAL;
       // Once the names have been exchanged, no rename is made any more.

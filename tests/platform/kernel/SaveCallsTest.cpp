@@ -48,7 +48,7 @@ const SaveKind kKinds[] = {
 // What the kind's file system answers to what it cannot do: a file without a name (O_TMPFILE), an
 // exchange of two names.
 int Lacking(const SaveKind& kind, const HostCall& call) {
-  if (!kind.anonymous && call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE) return EOPNOTSUPP;
+  if (!kind.anonymous && MakesAnonymousFile(call)) return EOPNOTSUPP;
   if (!kind.exchange && call.name == "renameat2" && (call.flags & RENAME_EXCHANGE)) return EINVAL;
   return 0;
 }

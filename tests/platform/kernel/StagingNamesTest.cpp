@@ -103,7 +103,7 @@ TEST(StagingNames, AnEntryPlantedAtTheStagingNameNeverStopsASave) {
       shim.randomBits = {drawn};
       if (!anonymous)
         shim.fault = [](const quill::testing::HostCall& call, size_t) {
-          return call.name == "openat" && (call.flags & O_TMPFILE) == O_TMPFILE ? EOPNOTSUPP : 0;
+          return quill::testing::MakesAnonymousFile(call) ? EOPNOTSUPP : 0;
         };
       EXPECT_TRUE(quill::testing::SaveFile("C:\\Users\\Administrator\\Desktop\\GPS.jpg", "new picture"));
       EXPECT_TRUE(shim.randomBits.empty()) << "the planted name was never drawn";
