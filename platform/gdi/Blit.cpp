@@ -136,13 +136,25 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 // [BitBlt] ----------------------------------------------------------------------------------------
 
 // A copy over the whole of a memory DC's new bitmap writes every pixel of it, so the bitmap is not
-// cleared first (GdiObject::blank): a window capture then reads the window's pixels once.
-static void SkipClearingUnder(HDC dest, HDC src, int x, int y, int w, int h) {
+// cleared first (GdiObject::blank). When the copy comes whole from a window's pixels, the bitmap
+// does not even copy them yet: it reads them where they lie until either side changes
+// (GdiObject::readsWindow), so a window capture read back at once goes over the window's pixels
+// only once. True when nothing is left to copy.
+static bool CopyLaterOrSkipClearing(HDC dest, HDC src, const Target& s, int x, int y, int w, int h, int sx, int sy) {
   Dc* dc = DcOf(dest);
-  if (!dc || dc->kind != DcKind::Memory || dc->attr.hasClip || dest == src) return;
+  if (!dc || dc->kind != DcKind::Memory || dc->attr.hasClip || dest == src) return false;
   GdiObject* bm = Obj(dc->attr.bitmap, ObjKind::Bitmap);
-  if (bm && bm->blank && x <= 0 && y <= 0 && int64_t{x} + w >= bm->image.width && int64_t{y} + h >= bm->image.height)
-    bm->blank = false;
+  if (!bm || !bm->blank || x > 0 || y > 0 || int64_t{x} + w < bm->image.width || int64_t{y} + h < bm->image.height)
+    return false;
+  const ImageView& from = s.canvas.Image();
+  const int64_t ax = int64_t{sx} + s.canvas.Origin().x - x, ay = int64_t{sy} + s.canvas.Origin().y - y;
+  if (s.surface && from.format == PixelFormat::Bgrx32 && ax >= 0 && ay >= 0 && ax + bm->image.width <= from.width &&
+      ay + bm->image.height <= from.height) {
+    ReadWindowLater(dc->attr.bitmap, s.surface, POINT{static_cast<LONG>(ax), static_cast<LONG>(ay)});
+    return true;
+  }
+  bm->blank = false;
+  return false;
 }
 
 static BOOL BitBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
@@ -151,7 +163,9 @@ static BOOL BitBltUnguarded(HDC dest, int x, int y, int w, int h, HDC src, int s
   if (!DcOf(dest)) return FALSE;
   Target d, s;
   if (!Resolve(src, &s)) return FALSE;
-  if (rop == SRCCOPY && w > 0 && h > 0 && !s.canvas.Image().Empty()) SkipClearingUnder(dest, src, x, y, w, h);
+  if (rop == SRCCOPY && w > 0 && h > 0 && !s.canvas.Image().Empty() &&
+      CopyLaterOrSkipClearing(dest, src, s, x, y, w, h, sx, sy))
+    return TRUE;
   if (!Resolve(dest, &d)) return FALSE;
   if (w <= 0 || h <= 0) return TRUE;
   if (s.canvas.Image().Empty()) return FALSE;  // a screen DC has no pixels to read

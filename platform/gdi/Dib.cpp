@@ -132,7 +132,9 @@ static int GetDIBitsUnguarded(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, L
   // Scan lines count from the first row stored: the bottom row of a bottom-up DIB.
   const long long first = start, last = std::min<long long>(first + lines, height);
   if (first >= last) return 0;
-  const ImageView image = BitmapImage(*bm).View();
+  // 24-bit rows leave out the pixels' unused byte, so they may come straight from a window's
+  // pixels a capture has not copied yet.
+  const ImageView image = h.biBitCount == 24 ? BitmapPixelsToRead(*bm) : BitmapImage(*bm).View();
   const int count = static_cast<int>(last - first);
   const int top = static_cast<int>(bottomUp ? height - last : first);  // the bitmap row of the rows' first
   const ImageView rows = DibView(static_cast<uint8_t*>(bits), h.biWidth, count, h.biBitCount, bottomUp);

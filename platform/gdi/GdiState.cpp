@@ -52,7 +52,54 @@ bool BrushColor(HGDIOBJ brush, COLORREF* color) {
   return true;
 }
 
+namespace {
+
+ImageView WindowPixelsOf(const GdiObject& bitmap) {
+  ImageView v = bitmap.readsWindow->View();
+  v.pixels = v.Row(bitmap.readsAt.y) + static_cast<ptrdiff_t>(bitmap.readsAt.x) * 4;
+  v.width = bitmap.image.width;
+  v.height = bitmap.image.height;
+  return v;
+}
+
+// The copy the blit left for later: the window's pixels without their unused byte, as any blit
+// from a window gives them.
+void CopyWindowPixels(GdiObject& bitmap) {
+  const ImageView from = WindowPixelsOf(bitmap);
+  bitmap.readsWindow = nullptr;
+  uint32_t* to = bitmap.image.pixels.data();
+  for (int y = 0; y < from.height; ++y, to += from.width) {
+    const uint32_t* row = from.Row32(y);
+    for (int x = 0; x < from.width; ++x) to[x] = row[x] & 0xFFFFFF;
+  }
+}
+
+}  // namespace
+
+void ReadWindowLater(HGDIOBJ bitmap, Surface* surface, POINT at) {
+  GdiObject* bm = Obj(bitmap, ObjKind::Bitmap);
+  if (!bm || !surface) return;
+  G().windowReaders.push_back(bitmap);  // room first: running short leaves the bitmap as it was
+  bm->blank = false;
+  bm->readsWindow = surface;
+  bm->readsAt = at;
+}
+
+void DetachBitmapsFromWindows() {
+  GdiState& g = G();
+  if (g.windowReaders.empty()) return;
+  // A handle deleted meanwhile names nothing any more and is passed over.
+  for (HGDIOBJ h : g.windowReaders)
+    if (GdiObject* bm = Obj(h, ObjKind::Bitmap); bm && bm->readsWindow) CopyWindowPixels(*bm);
+  g.windowReaders.clear();
+}
+
+ImageView BitmapPixelsToRead(GdiObject& bitmap) {
+  return bitmap.readsWindow ? WindowPixelsOf(bitmap) : BitmapImage(bitmap).View();
+}
+
 PixelBuffer& BitmapImage(GdiObject& bitmap) {
+  if (bitmap.readsWindow) CopyWindowPixels(bitmap);
   if (bitmap.blank) {
     std::fill(bitmap.image.pixels.begin(), bitmap.image.pixels.end(), 0u);
     bitmap.blank = false;
@@ -79,6 +126,8 @@ bool Resolve(HDC hdc, Target* out) {
     }
     case DcKind::Window:
     case DcKind::Paint: {
+      // Whatever is done through a window DC may draw on the window's pixels.
+      DetachBitmapsFromWindows();
       WindowDcGeometry geo;
       const WindowSide& side = GetWindowSide();
       if (!side.resolveWindowDc || !side.resolveWindowDc(dc->hwnd, dc->wholeWindow, &geo) || !geo.surface)
@@ -140,6 +189,7 @@ bool DestroyDc(HDC hdc) {
 }
 
 void DestroyDcsOfWindow(HWND hwnd) {
+  DetachBitmapsFromWindows();  // the window's pixels may go with it
   std::vector<uintptr_t> doomed;
   G().dcs.ForEach([&](uintptr_t h, const Dc& dc) {
     if (dc.hwnd == hwnd && (dc.kind == DcKind::Window || dc.kind == DcKind::Paint))

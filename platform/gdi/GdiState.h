@@ -33,6 +33,13 @@ struct GdiObject {
   // (BitmapImage): a blit that covers the whole bitmap, as a window capture does, writes every
   // pixel once instead of twice.
   bool blank = false;
+  // A bitmap a blit filled whole from a window, untouched since, makes no copy yet: it reads the
+  // window's pixels where they lie (the top-level's surface, from `readsAt` on) until either side
+  // is about to change. Every write to a surface resolves a window DC first, and a surface is
+  // resized or freed only after DetachBitmapsFromWindows, so the pixels it reads are still the
+  // ones of the blit. A window capture read back at once thus never copies the window twice.
+  Surface* readsWindow = nullptr;
+  POINT readsAt{0, 0};
   HDC selectedInto = nullptr;
   // Palettes.
   std::vector<PALETTEENTRY> entries;
@@ -81,6 +88,7 @@ struct GdiState : LayerPart {
   HGDIOBJ stock[18] = {};
   HGDIOBJ sysBrush[31] = {};
   HGDIOBJ defaultBitmap = nullptr;  // the 1 x 1 bitmap a new memory DC holds
+  std::vector<HGDIOBJ> windowReaders;  // bitmaps that may still read a window (readsWindow)
   WindowSide windowSide;            // installed by the layer's start-up (gdi/WindowSide.h)
 };
 
@@ -100,8 +108,18 @@ bool BrushColor(HGDIOBJ brush, COLORREF* color);
 // The stock brush of a system colour (GetSysColorBrush).
 HGDIOBJ SysColorBrush(int index);
 
-// The pixels of a bitmap, black where nothing was written yet.
+// The pixels of a bitmap, black where nothing was written yet; one that still read a window's
+// pixels takes its own copy of them first.
 PixelBuffer& BitmapImage(GdiObject& bitmap);
+// The pixels a bitmap shows, for reading only: a bitmap that still reads a window gives a view
+// of the window's pixels, any other its own image.
+ImageView BitmapPixelsToRead(GdiObject& bitmap);
+// Lets a bitmap read the window's pixels at `at` on `surface` instead of copying them (the
+// bitmap's whole area must lie on the surface).
+void ReadWindowLater(HGDIOBJ bitmap, Surface* surface, POINT at);
+// Every bitmap that still reads a window takes its own copy of the pixels now: called before
+// any window's pixels are drawn on, resized or freed.
+void DetachBitmapsFromWindows();
 
 bool Resolve(HDC hdc, Target* out);
 // Marks what the target's canvas has written so far for presentation (surfaces only).

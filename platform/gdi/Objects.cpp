@@ -1,4 +1,5 @@
 // Drawing objects: stock objects, brushes, pens, selection into DCs, deletion and queries.
+#include <algorithm>
 #include <cstring>
 
 #include "core/Diagnostics.h"
@@ -89,6 +90,10 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
   if (selected) {
     quill::ReportMisuse("DeleteObject of an object still selected into a DC: select the old one back first");
     return FALSE;
+  }
+  if (o->readsWindow) {
+    auto& readers = G().windowReaders;
+    readers.erase(std::remove(readers.begin(), readers.end(), h), readers.end());
   }
   return G().objects.Remove(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
 }

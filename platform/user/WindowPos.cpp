@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kernel/OutOfMemory.h"
+#include "gdi/GdiState.h"
 #include "user/Tracked.h"
 #include "user/UserState.h"
 #include "user/WinEvents.h"
@@ -71,7 +72,10 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
                      (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
   // The pixels for the new size come first, before anything changes: a window whose new size
   // cannot be had keeps its old one, and the call fails.
-  if (sized && w->surface) w->surface->Resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
+  if (sized && w->surface) {
+    gdi::DetachBitmapsFromWindows();  // a capture not yet copied keeps the pixels of before
+    w->surface->Resize(newRect.right - newRect.left, newRect.bottom - newRect.top);
+  }
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   const bool restacked = !(flags & SWP_NOZORDER) && Restack(w, wp.hwndInsertAfter);

@@ -9,6 +9,8 @@ namespace {
 class Gdi : public LayerTest {};
 
 COLORREF Pattern(int x, int y) { return RGB((x * 37 + y) & 0xFF, (y * 11) & 0xFF, (x ^ y) & 0xFF); }
+// A colour as a 32-bit DIB holds it: blue in the low byte.
+uint32_t PixelOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 TEST_F(Gdi, BitBltThenGetDIBitsGivesBottomUp24BitRowsWithZeroPads) {
   for (int width : {1, 5, 16, 33, 328}) {
@@ -53,6 +55,126 @@ TEST_F(Gdi, BitBltThenGetDIBitsGivesBottomUp24BitRowsWithZeroPads) {
     DeleteDC(b);
     ReleaseDC(nullptr, screen);
   }
+  EXPECT_EQ(CountLiveObjects().gdiObjects, 0u);
+  EXPECT_EQ(CountLiveObjects().dcs, 0u);
+}
+
+// A capture of a window (its window DC blitted whole into a new bitmap) must hold the window's
+// pixels as they were at the blit, whatever happens to the window or the bitmap afterwards and
+// however it is read: the layer may leave the copy for later, so each case changes something
+// between the blit and the read.
+TEST_F(Gdi, AWindowCaptureHoldsThePixelsOfItsBlitWhateverHappensAfter) {
+  enum class After { Nothing, DrawOnWindow, PaintWindow, ResizeWindow, DestroyWindow, DrawOnBitmap,
+                     Read32ThenDrawOnWindow, CopyBitmapThenDrawOnWindow };
+  const After cases[] = {After::Nothing,     After::DrawOnWindow,  After::PaintWindow,
+                         After::ResizeWindow, After::DestroyWindow, After::DrawOnBitmap,
+                         After::Read32ThenDrawOnWindow, After::CopyBitmapThenDrawOnWindow};
+  const int w = 21, h = 7;
+  for (bool child : {false, true}) {
+    for (After after : cases) {
+      const int c = static_cast<int>(after);
+      // What the window showed at the blit, at a place in the capture.
+      auto Shown = [&](int x, int y) { return Pattern(x + (child ? 9 : 0), y + (child ? 5 : 0)); };
+      HWND top = TopLevel(WS_POPUP | WS_VISIBLE, 0, 0, 60, 40);
+      HWND win = child ? Child(top, 9, 5, w, h) : top;
+      HDC tdc = GetWindowDC(top);  // the pattern over the whole top-level, under the child too
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) SetPixel(tdc, x, y, Pattern(x, y));
+      ReleaseDC(top, tdc);
+      HDC wdc = GetWindowDC(win);
+
+      HDC memory = CreateCompatibleDC(wdc);
+      HBITMAP capture = CreateCompatibleBitmap(wdc, w, h);
+      HGDIOBJ old = SelectObject(memory, capture);
+      ASSERT_TRUE(BitBlt(memory, 0, 0, w, h, wdc, 0, 0, SRCCOPY));
+      SelectObject(memory, old);
+      ReleaseDC(win, wdc);
+
+      HDC screen = GetDC(nullptr);
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = w;
+      info.bmiHeader.biHeight = -h;  // top-down, so rows read in order
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biCompression = BI_RGB;
+      HBITMAP read = capture;  // the bitmap whose pixels are checked
+      auto drawOnWindow = [&] {
+        HDC d = GetWindowDC(win);
+        PatBlt(d, 0, 0, 60, 40, WHITENESS);
+        ReleaseDC(win, d);
+      };
+      switch (after) {
+        case After::Nothing: break;
+        case After::DrawOnWindow: drawOnWindow(); break;
+        case After::PaintWindow:
+          SetPaintColor(win, RGB(1, 2, 3));
+          InvalidateRect(win, nullptr, TRUE);
+          UpdateWindow(win);
+          break;
+        case After::ResizeWindow: SetWindowPos(top, nullptr, 0, 0, 5, 5, SWP_NOMOVE | SWP_NOZORDER); break;
+        case After::DestroyWindow: DestroyWindow(top); break;
+        case After::DrawOnBitmap:
+          old = SelectObject(memory, capture);
+          SetPixel(memory, 0, 0, RGB(9, 9, 9));
+          SelectObject(memory, old);
+          break;
+        case After::Read32ThenDrawOnWindow: {
+          info.bmiHeader.biBitCount = 32;
+          std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
+          ASSERT_EQ(GetDIBits(screen, capture, 0, h, rows.data(), &info, DIB_RGB_COLORS), h);
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+              ASSERT_EQ(rows[y * w + x], PixelOf(Shown(x, y))) << c << " " << x << "," << y;
+          drawOnWindow();
+          break;
+        }
+        case After::CopyBitmapThenDrawOnWindow: {
+          HDC other = CreateCompatibleDC(screen);
+          read = CreateCompatibleBitmap(screen, w, h);
+          HGDIOBJ oldOther = SelectObject(other, read);
+          old = SelectObject(memory, capture);
+          BitBlt(other, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+          SelectObject(memory, old);
+          SelectObject(other, oldOther);
+          DeleteDC(other);
+          drawOnWindow();
+          break;
+        }
+      }
+
+      info.bmiHeader.biBitCount = 24;
+      const size_t stride = ((24 * w + 31) / 32) * 4;
+      std::vector<uint8_t> bits(stride * h, 0xAB);
+      ASSERT_EQ(GetDIBits(screen, read, 0, h, bits.data(), &info, DIB_RGB_COLORS), h) << c;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          COLORREF want = Shown(x, y);
+          if (after == After::DrawOnBitmap && x == 0 && y == 0) want = RGB(9, 9, 9);
+          const uint8_t* p = bits.data() + stride * y + x * 3;
+          ASSERT_EQ(RGB(p[2], p[1], p[0]), want) << "case " << c << (child ? " (child)" : "") << " at " << x << "," << y;
+        }
+      }
+      if (read != capture) DeleteObject(read);
+      DeleteObject(capture);
+      DeleteDC(memory);
+      ReleaseDC(nullptr, screen);
+      if (IsWindow(top)) DestroyWindow(top);
+    }
+  }
+  // A capture deleted before anything touched the window leaves nothing behind that a later
+  // drawing would trip over.
+  HWND top = TopLevel(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+  HDC wdc = GetWindowDC(top);
+  HDC memory = CreateCompatibleDC(wdc);
+  HBITMAP capture = CreateCompatibleBitmap(wdc, 10, 10);
+  HGDIOBJ old = SelectObject(memory, capture);
+  BitBlt(memory, 0, 0, 10, 10, wdc, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(capture);
+  EXPECT_TRUE(PatBlt(wdc, 0, 0, 10, 10, BLACKNESS));
+  DeleteDC(memory);
+  ReleaseDC(top, wdc);
+  DestroyWindow(top);
   EXPECT_EQ(CountLiveObjects().gdiObjects, 0u);
   EXPECT_EQ(CountLiveObjects().dcs, 0u);
 }
