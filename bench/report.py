@@ -37,8 +37,14 @@ BACKGROUND = os.path.join(ROOT, "assets", "embed", "background.png")
 # The file the font package puts there: the same CJK face Quillmark draws with.
 FONT = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"
 LONGITUDE, LATITUDE = "35.123456", "115.123456"
-# The size of Quillmark's window on an unscaled screen, for the bare SDL window.
-WINDOW_SIZE = ("784", "611")
+
+
+def window_size(build):
+    """The client size of Quillmark's main window on an unscaled screen (what the desktop shows
+    of it, and what the bare SDL window is made as), as the layout probe reports it."""
+    first = subprocess.run([os.path.join(build, "bin", "layout_probe")], capture_output=True, text=True,
+                           check=True).stdout.splitlines()[0].split()
+    return first[-2], first[-1]
 
 
 def spawn_timed(argv, env=None):
@@ -179,7 +185,7 @@ def run_first_frame(build, runs):
     work = tempfile.mkdtemp(prefix="quillmark-bench-")
     env = session_env(work, {"QUILL_EXIT_AFTER_FIRST_FRAME": "1"})
     commands = {"quillmark": [os.path.join(build, "bin", "quillmark")],
-                "bare": [os.path.join(build, "bin", "quill_bare_sdl_window"), *WINDOW_SIZE]}
+                "bare": [os.path.join(build, "bin", "quill_bare_sdl_window"), *window_size(build)]}
     results = timed_turns(commands, runs, lambda name: env)
     shutil.rmtree(work, ignore_errors=True)
     return results
@@ -282,7 +288,7 @@ def run_stamping_peak(build, runs):
     work = tempfile.mkdtemp(prefix="quillmark-bench-")
     env = session_env(work)
     saved = os.path.join(work, "drive_c", "Users", "Administrator", "Desktop", "stamp.jpg")
-    bare = [os.path.join(build, "bin", "quill_bare_sdl_window"), *WINDOW_SIZE]
+    bare = [os.path.join(build, "bin", "quill_bare_sdl_window"), *window_size(build)]
     quill = [os.path.join(build, "bin", "quillmark")]
     peaks = {"quillmark": [], "bare": []}
     peak_by_time(quill, env, type_one_stamping(saved))  # untimed: the caches and the drive folder
