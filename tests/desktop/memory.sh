@@ -8,7 +8,9 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 desk_probe sdl_driver_memory
 desk_begin memory
-"$probe" 2>&1 | tee "$work/out" | grep -v '^[0-9]* passed'
+# At scale 2 a present copies into SDL's framebuffer, which takes memory; at scale 1 on X11 the
+# pixels go to the server from the layer's own surface and no present can lose its frame.
+QUILL_SCALE=2 "$probe" 2>&1 | tee "$work/out" | grep -v '^[0-9]* passed'
 status=${PIPESTATUS[0]}
 while read -r line; do
   case $line in ok:*) passed=$((passed + 1)) ;; FAIL:*) failed=$((failed + 1)) ;; esac

@@ -8,7 +8,8 @@
 #    again by wrapping round) previews, Space on the Save button saves under that name.
 # 2. Mouse and keyboard: click each box, type, click "预览", type a name, click "保存". The file
 #    is the 574,710-byte BMP of the picture area exactly as the window shows it, with the typed
-#    values drawn in the two overlay labels.
+#    values drawn in the two overlay labels. The window's pixels are held once: the program keeps
+#    no shared-memory image of them beside its own.
 # 3. The window manager's buttons: minimising and restoring keep the picture and give the focus
 #    back to the box that had it; the desktop's maximise button changes nothing; the desktop's
 #    close button ends the program. (The buttons are clicked where openbox draws them, so this
@@ -123,6 +124,9 @@ if [ -f "$saved" ]; then
   convert "$work/shot.png" -crop $PICTURE +repage "$work/shot-picture.png"
   check "the saved image equals the window's picture area on the screen" same_pixels "$work/saved.png" "$work/shot-picture.png"
 fi
+# A window shown through a shared-memory image of its own would hold its pixels twice.
+no_shared_image() { ! grep -q SYSV "/proc/$QM_PID/maps"; }
+check "the program holds no shared-memory image of the window" no_shared_image
 if [ -n "$keep_shot" ]; then
   mkdir -p "$(dirname "$keep_shot")"
   frame_shot "$keep_shot" && echo "screenshot: $keep_shot"

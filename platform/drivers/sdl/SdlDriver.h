@@ -12,7 +12,10 @@
 //                    never keeps the keyboard focus and holds the pointer while shown; focus
 //                    moving among our own windows is no deactivation. A fullscreen state the
 //                    window manager gives a window is refused.
-//   Present          the dirty part of the client area, enlarged by the scale factor.
+//   Present          the dirty part of the client area, enlarged by the scale factor; at scale 1 on
+//                    X11 straight from the layer's surface, without a copy in SDL's framebuffer
+//                    (x11/X11Presenter.h), which makes the layer present the window again whole
+//                    when the desktop lost its pixels.
 //   PumpInput        keys as virtual-key codes, typed characters (bound to the key-down that typed
 //                    them, InputEvent::byKey; text after a key that types nothing is a commit),
 //                    the input method's composition and commits, the mouse in the layer's screen
@@ -46,8 +49,8 @@
 // Its files: this class with its input (SdlInput.cpp) and key map (SdlKeyMap.*), the desktop
 // windows (SdlTopLevel.*) and the process entry (SdlMain.cpp) are SDL code; x11/ is the Xlib part,
 // what SDL 2 does not do on an X11 desktop (X11Desktop.*: waiting on the X connections, window
-// properties, the frame, the scale setting, the pointer grab; X11Clipboard.*: the selections), the
-// only files that include Xlib; the screen-reader bridge is AccessBridge.* (the loader) and atk/
+// properties, the frame, the scale setting, the pointer grab; X11Clipboard.*: the selections;
+// X11Presenter.*: the pixels put from the layer's surface), the only files that include Xlib; the screen-reader bridge is AccessBridge.* (the loader) and atk/
 // (the module it loads).
 #pragma once
 

@@ -304,8 +304,9 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<I
       if (w->NoteMinimized(false)) out.push_back(Make(InputEvent::Type::Restore, w->Hwnd()));
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      // SDL's copy of the window's pixels survives an expose; pushing it again is enough.
-      w->Repaint();
+      // SDL's copy of the window's pixels survives an expose, and pushing it again is enough; a
+      // window whose only copy is the layer's surface is presented again by the layer.
+      if (!w->Repaint()) out.push_back(Make(InputEvent::Type::Expose, w->Hwnd()));
       break;
     case SDL_WINDOWEVENT_MOVED: {
       // Until the window is first shown the desktop has not placed it yet (the frame's place

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/RectSet.h"
+
 namespace quill {
 
 namespace {
@@ -20,12 +22,19 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 // How long the window manager may take to say how large its frame will be.
 constexpr int kFrameExtentsWaitMs = 500;
 
+// Start-up measurements end the process as soon as the first whole frame is on the desktop.
+void EndIfMeasuringStartUp() {
+  static const bool exitAfterFirstFrame = SDL_getenv("QUILL_EXIT_AFTER_FIRST_FRAME") != nullptr;
+  if (exitAfterFirstFrame) std::_Exit(0);
+}
+
 }  // namespace
 
 SdlTopLevel::SdlTopLevel(HWND hwnd, int scale, X11Desktop* x11) : hwnd_(hwnd), scale_(scale), x11_(x11) {}
 
 SdlTopLevel::~SdlTopLevel() {
   ReleasePointer();
+  presenter_.reset();
   if (x11_ && xwindow_) x11_->Forget(xwindow_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -49,6 +58,7 @@ bool SdlTopLevel::Create(const TopLevelInfo& info) {
     x11_->NoteSdlDisplay(wm.info.x11.display);
     xwindow_ = wm.info.x11.window;
     x11_->DropWindowGroup(xwindow_);
+    presenter_ = X11Presenter::ForWindow(wm.info.x11.display, xwindow_);
   }
   ApplyIcon(info);
   ApplyCaptionButtons(info);
@@ -186,7 +196,7 @@ bool SdlTopLevel::NoteMinimized(bool minimized) {
   return true;
 }
 
-void SdlTopLevel::ShowNow() {
+void SdlTopLevel::ShowNow(const ImageView* surface) {
   showPending_ = false;
   if (!window_ || shown_) return;
   if (info_.popup) {
@@ -201,11 +211,14 @@ void SdlTopLevel::ShowNow() {
     SDL_ShowWindow(window_);
   }
   shown_ = true;
-  SDL_UpdateWindowSurface(window_);
-  // Start-up measurements end the process as soon as the first whole frame is on the desktop.
-  // The surface update above has already waited for the display server to take the pixels.
-  static const bool exitAfterFirstFrame = SDL_getenv("QUILL_EXIT_AFTER_FIRST_FRAME") != nullptr;
-  if (exitAfterFirstFrame) std::_Exit(0);
+  // Either way the display server has taken the pixels before the measurement may end.
+  if (!Direct()) {
+    SDL_UpdateWindowSurface(window_);
+    EndIfMeasuringStartUp();
+  } else if (surface) {
+    PutDirect(*surface, nullptr);
+    EndIfMeasuringStartUp();
+  }
   if (info_.minimized) {
     SDL_MinimizeWindow(window_);
     minimized_ = layerMinimized_ = true;
@@ -217,8 +230,10 @@ void SdlTopLevel::ReleasePointer() {
   grabbed_ = false;
 }
 
-void SdlTopLevel::Repaint() {
+bool SdlTopLevel::Repaint() {
+  if (Direct()) return false;
   if (window_ && shown_) SDL_UpdateWindowSurface(window_);
+  return true;
 }
 
 POINT SdlTopLevel::ToScreen(int x, int y) const {
@@ -256,6 +271,17 @@ bool SdlTopLevel::CoversClient(const std::vector<RECT>& dirty) const {
 
 void SdlTopLevel::Present(const ImageView& surface, const std::vector<RECT>& dirty) {
   if (!window_ || surface.Empty() || BytesPerPixel(surface.format) != 4) return;
+  if (Direct()) {
+    // Until the window is shown there is nothing to put: its show puts the whole client area.
+    if (showPending_ && CoversClient(dirty)) {
+      ShowNow(&surface);
+    } else if (shown_) {
+      PutDirect(surface, &dirty);
+      // A window shown before its first whole frame came has it now.
+      EndIfMeasuringStartUp();
+    }
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
 
@@ -287,6 +313,29 @@ void SdlTopLevel::Present(const ImageView& surface, const std::vector<RECT>& dir
   } else if (shown_ && !updated.empty()) {
     SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
   }
+}
+
+void SdlTopLevel::PutDirect(const ImageView& surface, const std::vector<RECT>* dirty) {
+  // An image of the surface's rows needs them top row first.
+  if (surface.stride <= 0) return;
+  // The client area's place in the surface; the server clips what lies outside the window.
+  const POINT origin{info_.clientRect.left - info_.windowRect.left, info_.clientRect.top - info_.windowRect.top};
+  const RECT client = RectIntersect(
+      RECT{origin.x, origin.y, origin.x + Width(info_.clientRect), origin.y + Height(info_.clientRect)},
+      RECT{0, 0, surface.width, surface.height});
+  bool put = false;
+  auto putPart = [&](const RECT& r) {
+    const RECT part = RectIntersect(r, client);
+    if (part.left >= part.right || part.top >= part.bottom) return;
+    presenter_->Put(surface, part, origin);
+    put = true;
+  };
+  if (dirty) {
+    for (const RECT& r : *dirty) putPart(r);
+  } else {
+    putPart(client);
+  }
+  if (put) presenter_->Finish();
 }
 
 void SdlTopLevel::CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Rect client) {

@@ -11,16 +11,23 @@
 // desktop has the last word: where the desktop puts the client area (a move by the window manager
 // or the user) is reported back to the layer, and the layer's own later moves move the client
 // area to where the layer says.
+//
+// Pixels: at scale 1 on an X11 window whose visual takes the layer's pixels as they are, the
+// dirty rectangles go to the server straight from the layer's surface (x11/X11Presenter.h), and
+// the layer's surface stays the window's only copy of its pixels. Otherwise they are copied into
+// SDL's window surface (enlarged by the scale factor) and SDL puts them on the desktop.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/Image.h"
 #include "drivers/sdl/x11/X11Desktop.h"
+#include "drivers/sdl/x11/X11Presenter.h"
 #include "quill/driver.h"
 
 namespace quill {
@@ -44,8 +51,9 @@ class SdlTopLevel {
   // the screen, and shows the window if it was waiting for its first whole frame.
   void Present(const ImageView& surface, const std::vector<RECT>& dirty);
 
-  // The desktop lost what it showed of the window; our own copy of the pixels is intact.
-  void Repaint();
+  // The desktop lost what it showed of the window. False when the window keeps no copy of its
+  // pixels but the layer's surface: the layer must then present it whole again.
+  bool Repaint();
 
   // A window manager that told the frame's size only after mapping the window has told it now:
   // the frame is centred where it was meant to be.
@@ -62,7 +70,9 @@ class SdlTopLevel {
   // A window waiting for its first frame that did not come in time is shown as it is.
   bool ShowPending() const { return showPending_; }
   uint64_t ShowDeadline() const { return showRequestedAt_ + kShowWaitMs; }
-  void ShowNow();
+  // With the layer's `surface` when the show comes with a whole frame; without one, a window
+  // presented from the layer's surface shows its pixels once the layer presents it again.
+  void ShowNow(const ImageView* surface = nullptr);
 
   // A point in SDL's window coordinates in the layer's screen coordinates.
   POINT ToScreen(int x, int y) const;
@@ -95,6 +105,10 @@ class SdlTopLevel {
   // is centred there on the desktop instead.
   void Place(const TopLevelInfo& info, const POINT* centre = nullptr);
   void CopyRect(SDL_Surface* target, const ImageView& surface, SDL_Rect client);
+  // Whether this present goes from the layer's surface to the server, without SDL's copy.
+  bool Direct() const { return presenter_ && scale_ == 1; }
+  // Puts the dirty part of the client area from the surface (all of it without `dirty`).
+  void PutDirect(const ImageView& surface, const std::vector<RECT>* dirty);
   void ReleasePointer();  // ends the pointer grab a shown popup holds
   bool CoversClient(const std::vector<RECT>& dirty) const;
 
@@ -120,6 +134,7 @@ class SdlTopLevel {
   bool showPending_ = false;  // asked to appear, waiting for a whole frame
   uint64_t showRequestedAt_ = 0;
   std::vector<uint32_t> row_;  // one scaled row in XRGB8888, reused between presents
+  std::unique_ptr<X11Presenter> presenter_;  // on X11 windows whose visual fits the layer's pixels
 };
 
 }  // namespace quill
