@@ -1,5 +1,5 @@
 // The program's pieces timed one at a time on the headless driver, on this thread: start-up to
-// the shown window, one Preview, one Save, a full paint of the picture, and one overlay text write.
+// the shown window (with and without the record of the picture's pixels), the record's hashes, one Preview, one Save, a full paint of the picture, and one overlay text write.
 // Setting-up and tidying between iterations are left out of the figures (manual timing).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,6 +16,8 @@
 #include "HeadlessProgram.h"
 #include "stamping/Handlers.h"
 #include "ui/ControlNames.h"
+#include "ui/EmbeddedAssets.h"
+#include "ui/RecordHash.h"
 
 namespace {
 
@@ -31,15 +33,25 @@ void ReportMemory(benchmark::State& state) {
   state.counters["peak_rss_KiB"] = static_cast<double>(PeakRssKiB());
 }
 
-// Builds the window, pumps until idle, and takes it down again outside the timing.
-void BM_StartUp(benchmark::State& state) {
+// Builds the window, pumps until idle, and takes it down again outside the timing. Every start
+// uses the one drive folder of the benchmark, so the record of the background's pixels that the
+// first, untimed start wrote there is what each timed start reads, as every start of the program
+// after its first does. With `withoutRecord` the record is removed before each start (outside the
+// timing), so each one decodes the picture and writes the record again, as a first start does.
+void TimeStarts(benchmark::State& state, bool withoutRecord) {
   HeadlessProgram program;
   // The first start of a process also finds and opens the font; that cost belongs to the
   // whole-process figures, not to this one.
   program.Start();
   program.Stop();
+  const std::string record = program.Drive() + "/Users/Administrator/AppData/Local/Quillmark/background.pixels";
+  if (::access(record.c_str(), R_OK) != 0) {
+    state.SkipWithError("the first start wrote no record of the picture's pixels");
+    return;
+  }
   size_t held = 0;
   for (auto _ : state) {
+    if (withoutRecord) std::remove(record.c_str());
     size_t before = HeapInUse();
     auto t0 = Clock::now();
     bool ok = program.Start();
@@ -55,7 +67,25 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["window_heap_KiB"] = static_cast<double>(held) / 1024.0;
   ReportMemory(state);
 }
+
+void BM_StartUp(benchmark::State& state) { TimeStarts(state, false); }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartUpWithoutRecord(benchmark::State& state) { TimeStarts(state, true); }
+BENCHMARK(BM_StartUpWithoutRecord)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What a start with the record pays to prove it: the hash of the PNG's bytes and the checksum of
+// the decoded pixels.
+void BM_RecordHash(benchmark::State& state) {
+  const std::vector<uint8_t> pixels(328 * 582 * 4, 0x5A);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RecordHash(assets::BackgroundPng(), assets::BackgroundPngSize()));
+    benchmark::DoNotOptimize(RecordHash(pixels.data(), pixels.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(assets::BackgroundPngSize() + pixels.size()));
+}
+BENCHMARK(BM_RecordHash)->Unit(benchmark::kMicrosecond);
 
 // One Preview: two overlay writes with their repaints, the capture, the picture write, and the
 // paints the writes leave pending, which the message loop handles right after the click.

@@ -10,7 +10,8 @@ against the yardsticks measured in the same run.
    Pillow script doing the same job (bench/stamp_pillow.py), taking turns --runs times; wall time
    from spawn to reaped, CPU time and peak RSS from the child's own resource usage. The ratios are
    the medians of each turn's ratios, so a burst of load on the shared machine weighs on both.
-   Then the same stamping started cold (no remembered font) against warm.
+   Then the same stamping started cold (no remembered font, no record of the picture's pixels)
+   against warm.
 3. The real program under the X display named by $DISPLAY (an Xvfb started by tools/bench.sh):
    process start to the first frame shown (QUILL_EXIT_AFTER_FIRST_FRAME=1) taking turns with a
    bare SDL2 window (quill_bare_sdl_window, built with the benchmarks); one stamping typed into the
@@ -154,14 +155,15 @@ def run_comparison(build, runs):
         if size != 574710:
             raise SystemExit(f"{name} has {size} bytes, not the 574,710 of Quillmark's file")
 
-    # Cold: a cache folder of its own for every run, so the font's place is not remembered; warm:
-    # the folder the runs above filled.
+    # Cold: a cache folder and a drive of its own for every run, so neither the font's place nor
+    # the background's decoded pixels are remembered; warm: the folders the runs above filled.
     cold_dirs = iter(range(10 ** 6))
 
     def env_of(name):
         if name == "warm":
             return env
-        return dict(env, XDG_CACHE_HOME=os.path.join(work, f"cold{next(cold_dirs)}"))
+        cold = os.path.join(work, f"cold{next(cold_dirs)}")
+        return dict(env, XDG_CACHE_HOME=os.path.join(cold, "cache"), QUILLMARK_DRIVE_C=os.path.join(cold, "drive_c"))
 
     starts = timed_turns({"cold": commands["quillmark"], "warm": commands["quillmark"]}, max(10, runs // 3), env_of)
     shutil.rmtree(work, ignore_errors=True)
@@ -363,6 +365,8 @@ def main():
         rows.append((what, fmt_ms(p["ms"]), memory, goal, met))
 
     piece("BM_StartUp", "Start-up to the shown window (in-process, warm)", "window_heap_KiB", budget_ms=10.0)
+    piece("BM_StartUpWithoutRecord", "Start-up without the record of the picture's pixels (decode, write it)")
+    piece("BM_RecordHash", "Hashing the PNG and the decoded pixels (what proving the record costs)")
     piece("BM_Preview", "Preview (two overlay writes, capture, keep, the paints it leaves)", "kept_heap_KiB", 5)
     piece("BM_PaintPicture", "Full paint of the picture box", None, 3)
     piece("BM_LabelWrite", "One overlay label text write")
@@ -380,7 +384,7 @@ def main():
                     ("Pillow script, the same job", p)):
         rows.append((what, fmt_ms(s["ms"]), f"{s['rss_kib'] / MIB:.1f} MiB peak; CPU {fmt_ms(s['cpu_ms'])}", "", ""))
     cold, warm = summary(starts["cold"]), summary(starts["warm"])
-    rows.append(("Whole stamping process, headless, cold (no font record)", fmt_ms(cold["ms"]),
+    rows.append(("Whole stamping process, headless, cold (no font record, no pixel record)", fmt_ms(cold["ms"]),
                  f"{cold['rss_kib'] / MIB:.1f} MiB peak; CPU {fmt_ms(cold['cpu_ms'])}", "", ""))
     for other in ("convert", "pillow"):
         ratios.append(f"Whole stamping / {other} (median of {args.runs} paired turns): "

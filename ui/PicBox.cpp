@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/ControlWindowClass.h"
+#include "ui/PixelRecord.h"
 
 PicBox::PicBox(const ControlDefinition& definition)
     : Control(definition), settings_(std::get<PicBoxSettings>(definition.settings)) {}
@@ -24,18 +25,18 @@ bool PicBox::Create(HWND parent) {
   background_ = ResolveColour(settings_.backColour);
   backgroundBrush_ = CreateSolidBrush(background_);
   bytes_ = ImageBytes::TryCopyOf(settings_.picture, settings_.pictureSize);
-  SetPicture();
+  SetPicture(Remembered::Yes);
   return true;
 }
 
 void PicBox::WritePicture(const ImageBytes& picture) {
   bytes_ = ImageBytes::TryCopyOf(picture.Data(), picture.Size());
-  SetPicture();
+  SetPicture(Remembered::No);
 }
 
 void PicBox::WritePicture(ImageBytes&& picture) {
   bytes_ = std::move(picture);
-  SetPicture();
+  SetPicture(Remembered::No);
 }
 
 ImageBytes PicBox::ReadPicture() const { return ImageBytes::CopyOf(bytes_.Data(), bytes_.Size()); }
@@ -45,14 +46,14 @@ void PicBox::DropBitmap() {
   bitmap_ = nullptr;
 }
 
-void PicBox::SetPicture() {
+void PicBox::SetPicture(Remembered remembered) {
   DropBitmap();
   bmpRows_.reset();
   decoded_ = false;
   width_ = height_ = 0;
   switch (RecognisePicture(bytes_.Data(), bytes_.Size())) {
     case PictureFormat::Png:
-      decoded_ = MakeBitmapOfPng();
+      decoded_ = MakeBitmapOfPng(remembered);
       break;
     case PictureFormat::Bmp:
       bmpRows_ = DecodeBmp(bytes_.Data(), bytes_.Size());
@@ -72,7 +73,12 @@ void PicBox::SetPicture() {
 // section), and are laid over the background colour there once: the background never changes
 // after the box is made, so every paint would otherwise blend the same pixels again. A file
 // without an alpha channel is opaque throughout, as libpng tells from its header.
-bool PicBox::MakeBitmapOfPng() {
+//
+// The picture of the window definition is the same at every start, and decoding it is most of a
+// start's work, so its pixels, as laid over the background, are kept in a record on the drive
+// (PixelRecord.h) and copied from there when the record proves to belong to these bytes and this
+// colour. Pictures written at run time are decoded every time: they are not the same twice.
+bool PicBox::MakeBitmapOfPng(Remembered remembered) {
   PngReader reader(bytes_.Data(), bytes_.Size());
   if (!reader.Ok()) return false;
   BITMAPINFO info{};
@@ -85,12 +91,18 @@ bool PicBox::MakeBitmapOfPng() {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return false;
-  const size_t pixels = static_cast<size_t>(reader.Width()) * reader.Height();
-  if (!reader.ReadBgra(static_cast<uint8_t*>(bits), static_cast<ptrdiff_t>(reader.Width()) * 4)) {
-    DeleteObject(bitmap);
-    return false;
+  uint8_t* pixels = static_cast<uint8_t*>(bits);
+  std::optional<PixelRecord> record;
+  if (remembered == Remembered::Yes)
+    record.emplace(bytes_.Data(), bytes_.Size(), background_, reader.Width(), reader.Height());
+  if (!record || !record->Read(pixels)) {
+    if (!reader.ReadBgra(pixels, static_cast<ptrdiff_t>(reader.Width()) * 4)) {
+      DeleteObject(bitmap);
+      return false;
+    }
+    if (reader.HasAlpha()) LayOverBackground(pixels, static_cast<size_t>(reader.Width()) * reader.Height(), background_);
+    if (record) record->Write(pixels);
   }
-  if (reader.HasAlpha()) LayOverBackground(static_cast<uint8_t*>(bits), pixels, background_);
   bitmap_ = bitmap;
   width_ = reader.Width();
   height_ = reader.Height();

@@ -26,9 +26,13 @@ class PicBox : public Control {
   bool HasDecodedImage() const { return decoded_; }
 
  private:
+  // Whether a PNG's decoded pixels are kept in, and taken from, the record on the drive: for the
+  // picture the box is made with, not for pictures written later.
+  enum class Remembered { No, Yes };
+
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void SetPicture();
-  bool MakeBitmapOfPng();
+  void SetPicture(Remembered remembered);
+  bool MakeBitmapOfPng(Remembered remembered);
   HBITMAP BitmapToShow(HDC dc);
   void DropBitmap();
   void Draw(HDC dc, const RECT& updateArea);

@@ -32,6 +32,7 @@ PngReader::PngReader(const uint8_t* bytes, size_t size) : image_(new Record) {
   if (!bytes || size < 8 || !png_image_begin_read_from_memory(&image, bytes, size)) return;
   uint64_t pixels = static_cast<uint64_t>(image.width) * image.height;
   ok_ = image.width > 0 && image.height > 0 && pixels <= kMaxPixels;
+  hasAlpha_ = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
 }
 
 PngReader::~PngReader() {
@@ -41,7 +42,6 @@ PngReader::~PngReader() {
 
 int PngReader::Width() const { return static_cast<int>(image_->image.width); }
 int PngReader::Height() const { return static_cast<int>(image_->image.height); }
-bool PngReader::HasAlpha() const { return (image_->image.format & PNG_FORMAT_FLAG_ALPHA) != 0; }
 
 bool PngReader::ReadBgra(uint8_t* rows, ptrdiff_t stride) {
   if (!ok_ || !rows) return false;

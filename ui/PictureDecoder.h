@@ -28,8 +28,9 @@ class PngReader {
   int Width() const;
   int Height() const;
   // Whether the file has an alpha channel (or a transparent colour): without one, every pixel is
-  // opaque and nothing needs laying over the background.
-  bool HasAlpha() const;
+  // opaque and nothing needs laying over the background. Told by the file's header, so the answer
+  // is the same before and after the pixels are read (the read asks libpng for alpha in any case).
+  bool HasAlpha() const { return hasAlpha_; }
   // Blue, green, red, alpha per pixel into `rows` (top row first, `stride` bytes apart). Only once.
   bool ReadBgra(uint8_t* rows, ptrdiff_t stride);
 
@@ -37,6 +38,7 @@ class PngReader {
   struct Record;
   Record* image_;
   bool ok_ = false;
+  bool hasAlpha_ = false;
 };
 
 // A whole PNG decoded into memory of its own: blue, green, red, alpha per pixel, rows packed top

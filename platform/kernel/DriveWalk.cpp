@@ -61,6 +61,10 @@ size_t JunctionParts(const DriveFolders& drive, const MappedPath& path) {
 
 }  // namespace
 
+bool NamesDesktopJunction(const DriveFolders& drive, const MappedPath& path) {
+  return path.error == ERROR_SUCCESS && path.components.size() == 3 && JunctionParts(drive, path) == 3;
+}
+
 DriveTarget LocateOnDrive(const DriveFolders& drive, const MappedPath& path) {
   if (path.error != ERROR_SUCCESS) return Fail(path.error);
   const size_t skipped = JunctionParts(drive, path);

@@ -34,6 +34,9 @@ struct DriveTarget {
 // first (in byte order) whose name is equal ignoring case. Empty when none matches.
 std::string FindEntry(int dir, std::string_view name);
 
+// Whether `path` names the profile's desktop junction itself (not something below it).
+bool NamesDesktopJunction(const DriveFolders& drive, const MappedPath& path);
+
 // Locates the last part of `path` on the drive. Fails with ERROR_PATH_NOT_FOUND when
 // a directory on the way is missing or is not a directory, and with ERROR_ACCESS_DENIED when a
 // part on the way is a symbolic link or the path names a directory.

@@ -1,4 +1,5 @@
-// CreateFileA, WriteFile and CloseHandle over the drive mapping.
+// CreateFileA, WriteFile and CloseHandle over the drive mapping (ReadFile and GetFileSizeEx are in
+// FileReads.cpp, CreateDirectoryA in Folders.cpp).
 //
 // Sharing (FileSharing.h): share mode 0 holds the file against every other opening, in any
 // process, through a write lease and an exclusive flock; any other share mode holds a shared flock.
@@ -46,8 +47,6 @@ HANDLE Fail(DWORD error) {
   SetLastError(error);
   return INVALID_HANDLE_VALUE;
 }
-
-OpenFile* LookUp(HANDLE handle) { return FileTable().Get(reinterpret_cast<uintptr_t>(handle)); }
 
 // A write past RLIMIT_FSIZE would kill the process with SIGXFSZ; ignored, it becomes a short write
 // and EFBIG, which WriteFile reports as a full disk. A handler the process installed is left alone.
@@ -237,7 +236,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                       LPOVERLAPPED overlapped) {
   if (bytesWritten) *bytesWritten = 0;
-  OpenFile* file = LookUp(handle);
+  OpenFile* file = quill::kernel::FileOfHandle(handle);
   if (!file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -271,7 +270,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
 
 BOOL WINAPI CloseHandle(HANDLE object) {
   auto& table = FileTable();
-  OpenFile* file = LookUp(object);
+  OpenFile* file = quill::kernel::FileOfHandle(object);
   if (!file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

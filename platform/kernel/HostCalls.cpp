@@ -26,6 +26,7 @@ HostCalls RealHostCalls() {
   HostCalls calls;
   calls.openat = [](int dir, const char* path, int flags, mode_t mode) { return ::openat(dir, path, flags, mode); };
   calls.close = ::close;
+  calls.read = ::read;
   calls.write = ::write;
   calls.fsync = ::fsync;
   calls.fstat = ::fstat;
@@ -44,6 +45,7 @@ HostCalls RealHostCalls() {
   calls.linkat = ::linkat;
   calls.renameat2 = ::renameat2;
   calls.unlinkat = ::unlinkat;
+  calls.mkdirat = ::mkdirat;
   calls.getrandom = ::getrandom;
   return calls;
 }
@@ -54,6 +56,9 @@ int OpenAt(int dir, const char* path, int flags, mode_t mode) {
   return Retrying([&] { return Host().openat(dir, path, flags, mode); });
 }
 int Close(int fd) { return Host().close(fd); }
+ssize_t Read(int fd, void* bytes, size_t count) {
+  return Retrying([&] { return Host().read(fd, bytes, count); });
+}
 ssize_t Write(int fd, const void* bytes, size_t count) {
   return Retrying([&] { return Host().write(fd, bytes, count); });
 }
@@ -107,6 +112,9 @@ int RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned 
 }
 int UnlinkAt(int dir, const char* path, int flags) {
   return Retrying([&] { return Host().unlinkat(dir, path, flags); });
+}
+int MkdirAt(int dir, const char* path, mode_t mode) {
+  return Retrying([&] { return Host().mkdirat(dir, path, mode); });
 }
 ssize_t GetRandom(void* bytes, size_t count, unsigned flags) {
   return Retrying([&] { return Host().getrandom(bytes, count, flags); });

@@ -1,7 +1,8 @@
-// The host system calls that open, hold, write and put in place a file of the drive, behind one
-// table of plain function pointers. In the program every entry is the C library's call of the same
-// name; the kernel's tests swap entries to see the calls of a Save in order (which flush comes
-// before which rename) and to make any one of them fail, which no real disk does on demand.
+// The host system calls that open, hold, read, write and put in place a file of the drive, and
+// make its folders, behind one table of plain function pointers. In the program every entry is
+// the C library's call of the same name; the kernel's tests swap entries to see the calls of a
+// Save in order (which flush comes before which rename) and to make any one of them fail, which no
+// real disk does on demand.
 //
 // The code calls them through the functions below rather than through the table itself: each
 // repeats a call that a signal interrupted (EINTR) a bounded number of times, so an interrupted
@@ -20,6 +21,7 @@ namespace quill::kernel {
 struct HostCalls {
   int (*openat)(int dir, const char* path, int flags, mode_t mode);
   int (*close)(int fd);
+  ssize_t (*read)(int fd, void* bytes, size_t count);
   ssize_t (*write)(int fd, const void* bytes, size_t count);
   int (*fsync)(int fd);
   int (*fstat)(int fd, struct stat* status);
@@ -40,6 +42,7 @@ struct HostCalls {
   int (*linkat)(int fromDir, const char* from, int toDir, const char* to, int flags);
   int (*renameat2)(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
   int (*unlinkat)(int dir, const char* path, int flags);
+  int (*mkdirat)(int dir, const char* path, mode_t mode);
   ssize_t (*getrandom)(void* bytes, size_t count, unsigned flags);
 };
 
@@ -56,6 +59,7 @@ namespace sys {
 
 int OpenAt(int dir, const char* path, int flags, mode_t mode = 0);
 int Close(int fd);  // made once, see above; EINTR means the descriptor is closed
+ssize_t Read(int fd, void* bytes, size_t count);
 ssize_t Write(int fd, const void* bytes, size_t count);
 int Fsync(int fd);
 int Fstat(int fd, struct stat* status);
@@ -74,6 +78,7 @@ int GetLock(int fd, struct flock* lock);
 int LinkAt(int fromDir, const char* from, int toDir, const char* to, int flags);
 int RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags = 0);
 int UnlinkAt(int dir, const char* path, int flags);
+int MkdirAt(int dir, const char* path, mode_t mode);
 ssize_t GetRandom(void* bytes, size_t count, unsigned flags);
 
 }  // namespace sys

@@ -54,5 +54,7 @@ struct KernelState : LayerPart {
 
 inline KernelState& K() { return Layer().Get<KernelState>(); }
 inline HandleTable<OpenFile>& FileTable() { return K().files; }
+// The open file a handle names; null for a handle that names none (closed, or never a file).
+inline OpenFile* FileOfHandle(void* handle) { return FileTable().Get(reinterpret_cast<uintptr_t>(handle)); }
 
 }  // namespace quill::kernel

@@ -66,7 +66,9 @@ check "without a font the error box is on the desktop" $shown_box
 check "without a font no main window is shown" test $shown_window = false
 check "without a font the program ends with -1 (255; got $QM_EXIT)" test "$QM_EXIT" = 255
 check "standard error names the package to install" grep -q 'install the package fonts-wqy-zenhei' "$log"
-saved=$(find "$QUILLMARK_DRIVE_C" -type f 2>/dev/null | wc -l)
+# The record of the background's decoded pixels, which the picture box may write before the font
+# is looked for, is the program's own file, not a Save.
+saved=$(find "$QUILLMARK_DRIVE_C" -type f ! -name background.pixels 2>/dev/null | wc -l)
 check "without a font nothing is saved ($saved files)" test "$saved" = 0
 
 finish

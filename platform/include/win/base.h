@@ -38,6 +38,7 @@ typedef intptr_t LRESULT;
 typedef DWORD COLORREF;
 typedef WORD ATOM;
 typedef uint64_t ULONGLONG;
+typedef int64_t LONGLONG;
 
 #ifndef TRUE
 #define TRUE 1

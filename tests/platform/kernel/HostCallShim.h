@@ -1,7 +1,7 @@
-// Watches, and breaks on purpose, the host calls the kernel writes files with (kernel/HostCalls.h):
-// while a shim is alive every call is made through it, written down in order (its name, the
-// descriptors and names it acts on, its flags) and, where the test asks, made to fail with a chosen
-// errno instead of reaching the host. The calls are the real ones otherwise, on real files.
+// Watches, and breaks on purpose, the host calls the kernel reads and writes files with
+// (kernel/HostCalls.h): while a shim is alive every call is made through it, written down in order
+// (its name, the descriptors and names it acts on, its flags) and, where the test asks, made to
+// fail with a chosen errno instead of reaching the host. The calls are the real ones otherwise, on real files.
 #pragma once
 
 #include <dirent.h>
@@ -52,6 +52,9 @@ class HostCallShim {
     // A close that fails still lets go of the descriptor, as Linux's does.
     calls.close = [](int fd) {
       return Run(Made("close", fd), [&] { return saved().close(fd); }, [&] { saved().close(fd); });
+    };
+    calls.read = [](int fd, void* bytes, size_t count) {
+      return Run(Made("read", fd), [&] { return saved().read(fd, bytes, count); });
     };
     calls.write = [](int fd, const void* bytes, size_t count) {
       return Run(Made("write", fd), [&] { return saved().write(fd, bytes, count); });
@@ -106,6 +109,9 @@ class HostCallShim {
     };
     calls.unlinkat = [](int dir, const char* path, int flags) {
       return Run(Made("unlinkat", dir, path, -1, "", flags), [&] { return saved().unlinkat(dir, path, flags); });
+    };
+    calls.mkdirat = [](int dir, const char* path, mode_t mode) {
+      return Run(Made("mkdirat", dir, path), [&] { return saved().mkdirat(dir, path, mode); });
     };
     calls.getrandom = [](void* bytes, size_t count, unsigned flags) {
       HostCallShim& shim = *Active();

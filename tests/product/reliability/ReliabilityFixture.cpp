@@ -82,7 +82,13 @@ std::vector<std::string> ReliabilityFixture::TreeAroundDrive() const {
 }
 
 std::vector<std::string> ReliabilityFixture::FreshTreeWith(std::vector<std::string> files) const {
-  std::vector<std::string> tree = {"drive_c", "drive_c/Users", "drive_c/Users/Administrator",
+  std::vector<std::string> tree = {"drive_c",
+                                   "drive_c/Users",
+                                   "drive_c/Users/Administrator",
+                                   "drive_c/Users/Administrator/AppData",
+                                   "drive_c/Users/Administrator/AppData/Local",
+                                   "drive_c/Users/Administrator/AppData/Local/Quillmark",
+                                   "drive_c/Users/Administrator/AppData/Local/Quillmark/background.pixels",
                                    "drive_c/Users/Administrator/Desktop"};
   for (const std::string& file : files) tree.push_back("drive_c/" + file);
   std::sort(tree.begin(), tree.end());

@@ -34,7 +34,8 @@ class ReliabilityFixture : public QuillmarkFixture {
   // Every file and folder below the temporary folder that holds the drive, as paths relative to
   // it ("drive_c/Users/..."), so a case can show exactly what it left on the disk.
   std::vector<std::string> TreeAroundDrive() const;
-  // The tree of a fresh drive plus the given files (relative to the drive's root).
+  // The tree of a fresh drive after a start (the skeleton and the record of the background's
+  // pixels) plus the given files (relative to the drive's root).
   std::vector<std::string> FreshTreeWith(std::vector<std::string> files) const;
   std::string Root() const { return drive_; }
   std::string Desktop() const { return drive_ + "/Users/Administrator/Desktop"; }

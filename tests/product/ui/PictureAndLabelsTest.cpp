@@ -1,4 +1,6 @@
 // What the picture box and the overlay labels put on the screen, read back from its pixels.
+#include <png.h>
+
 #include <cstring>
 
 #include "quill/layer.h"
@@ -224,6 +226,38 @@ TEST_F(PictureAndLabelsTest, ManyWritesLeaveNoDrawingObjectBehind) {
   EXPECT_EQ(after.gdiObjects, before.gdiObjects);
   EXPECT_EQ(after.dcs, before.dcs);
   EXPECT_EQ(after.windows, before.windows);
+}
+
+// A PNG with or without an alpha channel, made with libpng's simplified writer.
+std::vector<uint8_t> SmallPng(bool alpha) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 2;
+  image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  const std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image), 200);
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
+  std::vector<uint8_t> png(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+  png.resize(size);
+  return png;
+}
+
+// Whether the pixels need laying over the background is the file's to say, before the read and
+// after it alike (the read always asks libpng for an alpha channel).
+TEST(PictureDecoder, APngSaysWhetherItHasAlphaBeforeAndAfterItsPixelsAreRead) {
+  for (bool alpha : {false, true}) {
+    const std::vector<uint8_t> png = SmallPng(alpha);
+    ASSERT_FALSE(png.empty());
+    PngReader reader(png.data(), png.size());
+    ASSERT_TRUE(reader.Ok());
+    EXPECT_EQ(reader.HasAlpha(), alpha);
+    std::vector<uint8_t> rows(3 * 2 * 4);
+    ASSERT_TRUE(reader.ReadBgra(rows.data(), 3 * 4));
+    EXPECT_EQ(reader.HasAlpha(), alpha);
+    EXPECT_EQ(rows[3], alpha ? 200 : 255);
+  }
 }
 
 TEST(PictureDecoder, AlphaIsLaidOverTheBackgroundWithTheSinglePrecisionFactor) {
