@@ -7,11 +7,14 @@
 
 #include "base/ImageBytes.h"
 #include "ui/Control.h"
+#include "ui/DecodeAhead.h"
 #include "ui/PictureDecoder.h"
 
 class PicBox : public Control {
  public:
-  explicit PicBox(const ControlDefinition& definition);
+  // `ahead`, when given, may hold the definition's picture decoded already; the box takes it when
+  // it is made.
+  explicit PicBox(const ControlDefinition& definition, DecodeAhead* ahead = nullptr);
   ~PicBox() override;
   bool Create(HWND parent) override;
 
@@ -27,13 +30,17 @@ class PicBox : public Control {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void SetPicture();
+  // `ahead`: the stored PNG, decoded already.
+  void SetPicture(const DecodedImage* ahead = nullptr);
   bool MakeBitmapOfPng();
+  bool MakeBitmapOf(const DecodedImage& image);
+  void KeepBitmap(HBITMAP bitmap, uint8_t* bits, int width, int height, bool hasAlpha);
   HBITMAP BitmapToShow(HDC dc);
   void DropBitmap();
   void Draw(HDC dc, const RECT& updateArea);
 
   const PicBoxSettings& settings_;
+  DecodeAhead* ahead_;
   COLORREF background_ = 0;
   HBRUSH backgroundBrush_ = nullptr;
   ImageBytes bytes_;

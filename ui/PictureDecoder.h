@@ -40,10 +40,11 @@ class PngReader {
 };
 
 // A whole PNG decoded into memory of its own: blue, green, red, alpha per pixel, rows packed top
-// row first.
+// row first. `hasAlpha` as PngReader::HasAlpha tells it.
 struct DecodedImage {
   int width = 0;
   int height = 0;
+  bool hasAlpha = false;
   std::vector<uint8_t> pixels;
 };
 std::optional<DecodedImage> DecodePng(const uint8_t* bytes, size_t size);
