@@ -113,7 +113,7 @@ bool PicBox::MakeBitmapOf(const DecodedImage& image) {
   uint8_t* bits = nullptr;
   HBITMAP bitmap = NewBitmap(image.width, image.height, &bits);
   if (!bitmap) return false;
-  std::memcpy(bits, image.pixels.data(), image.pixels.size());
+  std::memcpy(bits, image.pixels.get(), image.Bytes());
   KeepBitmap(bitmap, bits, image.width, image.height, image.hasAlpha);
   return true;
 }
