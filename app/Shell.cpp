@@ -3,7 +3,6 @@
 #include "app/Shell.h"
 
 #include <utility>
-#include <variant>
 
 #include "app/FatalError.h"
 #include "stamping/Handlers.h"
@@ -48,21 +47,7 @@ HICON LoadProgramIcon(int size) {
 
 }  // namespace
 
-// The first PNG of a picture box (the background picture) is decoded on a worker while the window
-// system starts: opening the display, on the first window, takes about as long as the decode, and
-// neither needs the other.
-void Shell::StartDecodeAhead(const WindowDefinition& definition) {
-  for (const ControlDefinition& cd : definition.controls) {
-    if (cd.kind != ControlKind::PicBox) continue;
-    const PicBoxSettings& settings = std::get<PicBoxSettings>(cd.settings);
-    if (RecognisePicture(settings.picture, settings.pictureSize) != PictureFormat::Png) continue;
-    decodeAhead_.Start(settings.picture, settings.pictureSize);
-    return;
-  }
-}
-
 void Shell::ReleaseWindow() {
-  decodeAhead_.Finish();
   WindowRecord& record = main_;
   if (record.window && IsWindow(record.window)) DestroyWindow(record.window);
   record.window = nullptr;
@@ -78,14 +63,9 @@ bool Shell::LoadWindow(const WindowDefinition& definition) {
   record = WindowRecord{};
   record.definition = &definition;
 
-  StartDecodeAhead(definition);
-
   // 1. The window, hidden, centred on the primary screen.
   HWND window = CreateMainWindow(definition, *this);
-  if (!window) {
-    decodeAhead_.Finish();
-    return false;
-  }
+  if (!window) return false;
   record.window = window;
 
   // 2. Its icon and font.
@@ -97,15 +77,13 @@ bool Shell::LoadWindow(const WindowDefinition& definition) {
 
   // 3. The controls, hidden, in creation order.
   for (const ControlDefinition& cd : definition.controls) {
-    std::unique_ptr<Control> control = MakeControl(cd, *this, &decodeAhead_);
+    std::unique_ptr<Control> control = MakeControl(cd, *this);
     if (!control || !control->Create(window)) {
       ReleaseWindow();
       return false;
     }
     record.controls.push_back(std::move(control));
   }
-
-  decodeAhead_.Finish();  // a decode no box took
 
   // 4. Controls that live in a container move into it, keeping their stored place.
   for (auto& control : record.controls) {

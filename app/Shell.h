@@ -15,7 +15,6 @@
 #include "base/SharedHeap.h"
 #include "ui/ControlAccess.h"
 #include "ui/ControlEvents.h"
-#include "ui/DecodeAhead.h"
 #include "ui/WindowDefinition.h"
 
 // Where the window definition comes from; tests replace it to exercise the fatal paths.
@@ -78,12 +77,8 @@ class Shell final : public ControlEvents, public ControlAccess, private MainWind
   [[noreturn]] void OutOfMemory(const char* message) override { FatalError(message); }
 
   void ReleaseWindow();
-  void StartDecodeAhead(const WindowDefinition& definition);
 
   WindowRecord main_;
-  // The background picture's decode, started before the window and taken by the picture box;
-  // finished (the worker joined) whenever the window is released or loaded.
-  DecodeAhead decodeAhead_;
   KeyboardRules keyboard_{main_, *this};
   bool loopRunning_ = false;
   bool shuttingDown_ = false;  // no event reaches a handler from here on

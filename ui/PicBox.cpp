@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "ui/ControlWindowClass.h"
 
-PicBox::PicBox(const ControlDefinition& definition, DecodeAhead* ahead)
-    : Control(definition), settings_(std::get<PicBoxSettings>(definition.settings)), ahead_(ahead) {}
+PicBox::PicBox(const ControlDefinition& definition)
+    : Control(definition), settings_(std::get<PicBoxSettings>(definition.settings)) {}
 
 PicBox::~PicBox() {
   DropBitmap();
@@ -25,11 +24,7 @@ bool PicBox::Create(HWND parent) {
   background_ = ResolveColour(settings_.backColour);
   backgroundBrush_ = CreateSolidBrush(background_);
   bytes_ = ImageBytes::TryCopyOf(settings_.picture, settings_.pictureSize);
-  // The definition's picture may have been decoded while the window system started. Its pixels
-  // are shown only when the box holds the bytes: a copy that could not be made shows nothing.
-  std::optional<DecodedImage> ahead;
-  if (ahead_) ahead = ahead_->Take(settings_.picture, settings_.pictureSize);
-  SetPicture(ahead && bytes_.Size() == settings_.pictureSize ? &*ahead : nullptr);
+  SetPicture();
   return true;
 }
 
@@ -50,14 +45,14 @@ void PicBox::DropBitmap() {
   bitmap_ = nullptr;
 }
 
-void PicBox::SetPicture(const DecodedImage* ahead) {
+void PicBox::SetPicture() {
   DropBitmap();
   bmpRows_.reset();
   decoded_ = false;
   width_ = height_ = 0;
   switch (RecognisePicture(bytes_.Data(), bytes_.Size())) {
     case PictureFormat::Png:
-      decoded_ = (ahead && MakeBitmapOf(*ahead)) || MakeBitmapOfPng();
+      decoded_ = MakeBitmapOfPng();
       break;
     case PictureFormat::Bmp:
       bmpRows_ = DecodeBmp(bytes_.Data(), bytes_.Size());
@@ -73,59 +68,33 @@ void PicBox::SetPicture(const DecodedImage* ahead) {
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-namespace {
-
-// A top-down 32-bit DIB section, the kind of bitmap every paint copies a PNG's pixels from.
-HBITMAP NewBitmap(int width, int height, uint8_t** bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  *bits = static_cast<uint8_t*>(pixels);
-  return bitmap;
-}
-
-}  // namespace
-
-// The PNG's pixels go straight into the bitmap the paints copy from, with no buffer between.
+// The PNG's pixels go straight into the bitmap the paints copy from (a top-down 32-bit DIB
+// section), and are laid over the background colour there once: the background never changes
+// after the box is made, so every paint would otherwise blend the same pixels again. A file
+// without an alpha channel is opaque throughout, as libpng tells from its header.
 bool PicBox::MakeBitmapOfPng() {
   PngReader reader(bytes_.Data(), bytes_.Size());
   if (!reader.Ok()) return false;
-  const bool hasAlpha = reader.HasAlpha();  // asked before the read, which always asks for alpha
-  uint8_t* bits = nullptr;
-  HBITMAP bitmap = NewBitmap(reader.Width(), reader.Height(), &bits);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = reader.Width();
+  info.bmiHeader.biHeight = -reader.Height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return false;
-  if (!reader.ReadBgra(bits, static_cast<ptrdiff_t>(reader.Width()) * 4)) {
+  const size_t pixels = static_cast<size_t>(reader.Width()) * reader.Height();
+  if (!reader.ReadBgra(static_cast<uint8_t*>(bits), static_cast<ptrdiff_t>(reader.Width()) * 4)) {
     DeleteObject(bitmap);
     return false;
   }
-  KeepBitmap(bitmap, bits, reader.Width(), reader.Height(), hasAlpha);
-  return true;
-}
-
-// Pixels decoded elsewhere (DecodeAhead) are copied in: their rows are packed as the bitmap's are.
-bool PicBox::MakeBitmapOf(const DecodedImage& image) {
-  uint8_t* bits = nullptr;
-  HBITMAP bitmap = NewBitmap(image.width, image.height, &bits);
-  if (!bitmap) return false;
-  std::memcpy(bits, image.pixels.get(), image.Bytes());
-  KeepBitmap(bitmap, bits, image.width, image.height, image.hasAlpha);
-  return true;
-}
-
-// The picture is laid over the background colour once, in its bitmap: the background never
-// changes after the box is made, so every paint would otherwise blend the same pixels again. A
-// file without an alpha channel is opaque throughout, as libpng tells from its header.
-void PicBox::KeepBitmap(HBITMAP bitmap, uint8_t* bits, int width, int height, bool hasAlpha) {
-  if (hasAlpha) LayOverBackground(bits, static_cast<size_t>(width) * height, background_);
+  if (reader.HasAlpha()) LayOverBackground(static_cast<uint8_t*>(bits), pixels, background_);
   bitmap_ = bitmap;
-  width_ = width;
-  height_ = height;
+  width_ = reader.Width();
+  height_ = reader.Height();
+  return true;
 }
 
 // The bitmap of the picture; a BMP's is made from its rows the first time a paint needs it.

@@ -7,14 +7,11 @@
 
 #include "base/ImageBytes.h"
 #include "ui/Control.h"
-#include "ui/DecodeAhead.h"
 #include "ui/PictureDecoder.h"
 
 class PicBox : public Control {
  public:
-  // `ahead`, when given, may hold the definition's picture decoded already; the box takes it when
-  // it is made.
-  explicit PicBox(const ControlDefinition& definition, DecodeAhead* ahead = nullptr);
+  explicit PicBox(const ControlDefinition& definition);
   ~PicBox() override;
   bool Create(HWND parent) override;
 
@@ -30,17 +27,13 @@ class PicBox : public Control {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  // `ahead`: the stored PNG, decoded already.
-  void SetPicture(const DecodedImage* ahead = nullptr);
+  void SetPicture();
   bool MakeBitmapOfPng();
-  bool MakeBitmapOf(const DecodedImage& image);
-  void KeepBitmap(HBITMAP bitmap, uint8_t* bits, int width, int height, bool hasAlpha);
   HBITMAP BitmapToShow(HDC dc);
   void DropBitmap();
   void Draw(HDC dc, const RECT& updateArea);
 
   const PicBoxSettings& settings_;
-  DecodeAhead* ahead_;
   COLORREF background_ = 0;
   HBRUSH backgroundBrush_ = nullptr;
   ImageBytes bytes_;

@@ -56,9 +56,8 @@ std::optional<DecodedImage> DecodePng(const uint8_t* bytes, size_t size) {
   DecodedImage out;
   out.width = reader.Width();
   out.height = reader.Height();
-  out.hasAlpha = reader.HasAlpha();
-  out.pixels = std::make_unique_for_overwrite<uint8_t[]>(out.Bytes());
-  if (!reader.ReadBgra(out.pixels.get(), static_cast<ptrdiff_t>(out.width) * 4)) return std::nullopt;
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+  if (!reader.ReadBgra(out.pixels.data(), static_cast<ptrdiff_t>(out.width) * 4)) return std::nullopt;
   return out;
 }
 

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <vector>
 
 enum class PictureFormat { Unknown, Bmp, Png };
 
@@ -40,15 +40,11 @@ class PngReader {
 };
 
 // A whole PNG decoded into memory of its own: blue, green, red, alpha per pixel, rows packed top
-// row first (width * height * 4 bytes; the decode writes them all, so they are never zero-filled
-// first). `hasAlpha` as PngReader::HasAlpha tells it.
+// row first.
 struct DecodedImage {
   int width = 0;
   int height = 0;
-  bool hasAlpha = false;
-  std::unique_ptr<uint8_t[]> pixels;
-
-  size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
+  std::vector<uint8_t> pixels;
 };
 std::optional<DecodedImage> DecodePng(const uint8_t* bytes, size_t size);
 
