@@ -24,22 +24,30 @@ bool PicBox::Create(HWND parent) {
   if (!hwnd_) return false;
   background_ = ResolveColour(settings_.backColour);
   backgroundBrush_ = CreateSolidBrush(background_);
-  bytes_ = ImageBytes::TryCopyOf(settings_.picture, settings_.pictureSize);
+  // The definition's picture outlives the box (the box's settings are the definition's), so it is
+  // shown from where it lies rather than from a copy.
+  bytes_.Release();
+  picture_ = settings_.picture;
+  pictureSize_ = settings_.pictureSize;
   SetPicture(Remembered::Yes);
   return true;
 }
 
 void PicBox::WritePicture(const ImageBytes& picture) {
   bytes_ = ImageBytes::TryCopyOf(picture.Data(), picture.Size());
+  picture_ = bytes_.Data();
+  pictureSize_ = bytes_.Size();
   SetPicture(Remembered::No);
 }
 
 void PicBox::WritePicture(ImageBytes&& picture) {
   bytes_ = std::move(picture);
+  picture_ = bytes_.Data();
+  pictureSize_ = bytes_.Size();
   SetPicture(Remembered::No);
 }
 
-ImageBytes PicBox::ReadPicture() const { return ImageBytes::CopyOf(bytes_.Data(), bytes_.Size()); }
+ImageBytes PicBox::ReadPicture() const { return ImageBytes::CopyOf(picture_, pictureSize_); }
 
 void PicBox::DropBitmap() {
   if (bitmap_) DeleteObject(bitmap_);
@@ -51,12 +59,12 @@ void PicBox::SetPicture(Remembered remembered) {
   bmpRows_.reset();
   decoded_ = false;
   width_ = height_ = 0;
-  switch (RecognisePicture(bytes_.Data(), bytes_.Size())) {
+  switch (RecognisePicture(picture_, pictureSize_)) {
     case PictureFormat::Png:
       decoded_ = MakeBitmapOfPng(remembered);
       break;
     case PictureFormat::Bmp:
-      bmpRows_ = DecodeBmp(bytes_.Data(), bytes_.Size());
+      bmpRows_ = DecodeBmp(picture_, pictureSize_);
       if (bmpRows_) {
         decoded_ = true;
         width_ = bmpRows_->width;
@@ -79,7 +87,7 @@ void PicBox::SetPicture(Remembered remembered) {
 // (PixelRecord.h) and copied from there when the record proves to belong to these bytes and this
 // colour. Pictures written at run time are decoded every time: they are not the same twice.
 bool PicBox::MakeBitmapOfPng(Remembered remembered) {
-  PngReader reader(bytes_.Data(), bytes_.Size());
+  PngReader reader(picture_, pictureSize_);
   if (!reader.Ok()) return false;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -94,7 +102,7 @@ bool PicBox::MakeBitmapOfPng(Remembered remembered) {
   uint8_t* pixels = static_cast<uint8_t*>(bits);
   std::optional<PixelRecord> record;
   if (remembered == Remembered::Yes)
-    record.emplace(bytes_.Data(), bytes_.Size(), background_, reader.Width(), reader.Height());
+    record.emplace(picture_, pictureSize_, background_, reader.Width(), reader.Height());
   if (!record || !record->Read(pixels)) {
     if (!reader.ReadBgra(pixels, static_cast<ptrdiff_t>(reader.Width()) * 4)) {
       DeleteObject(bitmap);

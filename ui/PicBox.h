@@ -40,7 +40,9 @@ class PicBox : public Control {
   const PicBoxSettings& settings_;
   COLORREF background_ = 0;
   HBRUSH backgroundBrush_ = nullptr;
-  ImageBytes bytes_;
+  ImageBytes bytes_;  // the bytes last written; empty while the box shows its definition's picture
+  const uint8_t* picture_ = nullptr;  // the bytes shown: bytes_, or the definition's picture
+  size_t pictureSize_ = 0;
   // The decoded picture: its size, and the bitmap every paint copies from, made once. A PNG is
   // decoded straight into the bitmap, already laid over the background colour. A BMP's rows stay
   // in the stored bytes until a paint first shows them (a capture's store is never on the screen).

@@ -179,6 +179,12 @@ TEST_F(PictureAndLabelsTest, PictureWritesAreHeldAndHandedBackByteForByte) {
       {"100 bytes of text", text, false},
       {"the background PNG", png, true},
   };
+  // The box made with the definition's picture hands back those bytes, in a copy of its own.
+  ImageBytes defined;
+  App().RunOnUi([&] { defined = Controls().ReadPicture(kPicBox1); });
+  ASSERT_EQ(defined.Size(), png.size());
+  EXPECT_TRUE(std::equal(png.begin(), png.end(), defined.Data()));
+  EXPECT_NE(defined.Data(), assets::BackgroundPng());
   for (const Case& c : cases) {
     bool decoded = true;
     ImageBytes first, second;
