@@ -16,11 +16,7 @@
 namespace {
 
 namespace sys = quill::kernel::sys;
-
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+using quill::kernel::Fail;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The platform error code that stands for a host errno value.
+// The platform error code that stands for a host errno value, and the failure of a BOOL call.
 #pragma once
 
 #include "windows.h"
@@ -6,5 +6,8 @@
 namespace quill::kernel {
 
 DWORD ErrorFromErrno(int error);
+
+// Sets the thread's last error to `error` and gives FALSE, as a BOOL call that fails does.
+BOOL Fail(DWORD error);
 
 }  // namespace quill::kernel

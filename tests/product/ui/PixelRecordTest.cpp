@@ -61,6 +61,17 @@ class PixelRecordTest : public QuillmarkFixture {
     return shown;
   }
 
+  // Plants something at the record's name, starts the program, and checks that the picture was
+  // decoded rather than taken from what was planted.
+  void StartOverPlanted(const std::function<void(const std::string& path)>& plant) {
+    fs::remove(RecordPath());
+    plant(RecordPath());
+    StartProgram();
+    const Shown shown = Compare();
+    EXPECT_EQ(shown.differences, 0);
+    EXPECT_EQ(shown.recordColour, 0);
+  }
+
   // A record in the program's own format whose header and checksum are sound but whose pixels
   // are all kRecordColour: shown, it could only have come from the record.
   static std::string Altered(std::string record) {
@@ -143,12 +154,7 @@ TEST_F(PixelRecordTest, ARecordThatDoesNotCheckOutIsIgnoredAndWrittenAfresh) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(RecordPath());
-    c.plant(RecordPath());
-    StartProgram();
-    const Shown shown = Compare();
-    EXPECT_EQ(shown.differences, 0);
-    EXPECT_EQ(shown.recordColour, 0);
+    StartOverPlanted(c.plant);
     EXPECT_TRUE(ReadAll(RecordPath()) == good) << "the record was not written afresh";
   }
 }
@@ -177,12 +183,7 @@ TEST_F(PixelRecordTest, WhatIsNotAFileAtTheRecordsNameIsLeftAloneAndThePictureDe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(RecordPath());
-    c.plant(RecordPath());
-    StartProgram();
-    const Shown shown = Compare();
-    EXPECT_EQ(shown.differences, 0);
-    EXPECT_EQ(shown.recordColour, 0);
+    StartOverPlanted(c.plant);
     struct stat st {};
     ASSERT_EQ(::lstat(RecordPath().c_str(), &st), 0);
     EXPECT_TRUE(c.stillThere(st));
