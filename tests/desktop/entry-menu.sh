@@ -173,14 +173,16 @@ fi
 if ! desk_short; then
 
 first_box="35.123456"
-printf 'stale' | xclip -i -selection clipboard >/dev/null 2>&1
+qm_marker
+qm_offer clipboard "$QM_MARKER"
 right_click_at "${QM_EDIT1[@]}" && qm_wait menu_open && click_item selectall
 right_click_at "${QM_EDIT1[@]}" && qm_wait menu_open && click_item copy
 check "全选 and 复制 put the box's text on the desktop's clipboard" qm_wait clipboard_is "$first_box"
 
 right_click_at "${QM_NAME[@]}" && qm_wait menu_open && click_item selectall
 right_click_at "${QM_NAME[@]}" && qm_wait menu_open && click_item paste
-printf 'stale' | xclip -i -selection clipboard >/dev/null 2>&1
+qm_marker
+qm_offer clipboard "$QM_MARKER"
 click_at "${QM_NAME[@]}"
 keys ctrl+a ctrl+c
 check "粘贴 brought it into the name box" qm_wait clipboard_is "$first_box"

@@ -25,12 +25,19 @@ start_program "$bin" "$work/log" || exit 1
 
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 clipboard_is() { [ "$(clipboard)" = "$1" ]; }
-# selected_is TEXT: Ctrl+C copies TEXT (a selection that is empty copies nothing, and the marker
-# put on the clipboard first stays).
+# selected_is TEXT: Ctrl+C copies TEXT. nothing_selected: Ctrl+C copies nothing, and the marker
+# put on the clipboard first stays.
 selected_is() {
-  printf 'marker' | xclip -i -selection clipboard >/dev/null 2>&1
+  qm_marker
+  qm_offer clipboard "$QM_MARKER"
   keys ctrl+c
   qm_wait clipboard_is "$1"
+}
+nothing_selected() {
+  qm_marker
+  qm_offer clipboard "$QM_MARKER"
+  keys ctrl+c
+  QM_TIMEOUT=2 qm_wait clipboard_is "$QM_MARKER"
 }
 fill_box() {  # fill_box X Y TEXT
   click_at "$1" "$2"
@@ -60,7 +67,7 @@ for ((i = 0; i < attempts; i++)); do
   xdotool mousemove --sync --window "$QM_WIN" $word_x "$y1" click 1 mousemove --sync --window "$QM_WIN" $word_x "$y2" click 1
   took=$(($(qm_now_ms) - started))
   [ $took -le $slowest ] || slowest=$took
-  QM_TIMEOUT=2 selected_is marker || selected=$((selected + 1))
+  nothing_selected || selected=$((selected + 1))
 done
 check "quick clicks in two boxes select nothing ($selected of $attempts selected; the slowest pair took $slowest ms)" \
   test $selected = 0
@@ -100,7 +107,7 @@ sleep 0.6
 xdotool mousemove --sync --window "$QM_WIN" $word_x "${QM_NAME[1]}" click --repeat 2 --delay 80 1
 check "the word a double click selects is the desktop's primary selection" qm_wait primary_is "cd"
 # Another program's selection, pasted with the middle button at the end of the text.
-printf 'xyz' | xclip -i -selection primary
+qm_offer primary xyz
 xdotool mousemove --sync --window "$QM_WIN" $text_after "${QM_NAME[1]}" click 2
 keys ctrl+a
 check "a middle click pastes the primary selection where it was pressed" selected_is "ab cdxyz"

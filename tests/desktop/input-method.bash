@@ -190,7 +190,8 @@ clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$
 # only where none is open).
 holds() {
   click_at "$1" "$2"
-  printf 'marker' | xclip -i -selection clipboard >/dev/null 2>&1
+  qm_marker
+  qm_offer clipboard "$QM_MARKER"
   keys ctrl+a ctrl+c
   qm_wait clipboard_is "$3"
 }
@@ -244,8 +245,7 @@ looks_like() {
   [ "${changed%%.*}" -le $((24 * S)) ] || { echo "  $changed pixels differ"; return 1; }
 }
 empty_box "${QM_NAME[@]}"
-printf '你好' | xclip -i -selection clipboard
-keys ctrl+v
+keys ctrl+v  # the clipboard holds 你好, copied from the box by the check above
 check "the box after the commit looks as it does with the text pasted" qm_wait looks_like "$work/committed.png"
 marker=$(mktemp)
 touch -d '-1 second' "$marker"

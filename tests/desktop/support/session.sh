@@ -228,6 +228,23 @@ fill_box() {
   type_text "$3"
 }
 
+# qm_offer SELECTION TEXT: another program (xclip) holds TEXT as the desktop's SELECTION
+# (clipboard or primary). xclip's command returns before the server has heard that it took the
+# selection, so input sent at once could reach the program first, and a copy the program made
+# would then be taken over by xclip's late claim. This waits until the selection reads TEXT; TEXT
+# must differ from what it held before (qm_marker makes one that does).
+qm_offer() {
+  printf '%s' "$2" | xclip -i -selection "$1" >/dev/null 2>&1
+  qm_wait qm_selection_is "$1" "$2"
+}
+qm_selection_is() { [ "$(timeout 5 xclip -o -selection "$1" 2>/dev/null)" = "$2" ]; }
+# qm_marker: sets QM_MARKER to a text no selection has held in this session.
+QM_MARKS=0
+qm_marker() {
+  QM_MARKS=$((QM_MARKS + 1))
+  QM_MARKER="marker $QM_MARKS"
+}
+
 # A character that no key produces gets a spare key code of its own, for the rest of the session.
 # xdotool would map one just for the key press and take it back at once; a busy program reads
 # the press only after that and gets no character at all.
