@@ -68,6 +68,11 @@ ime_active() {
   esac
 }
 
+# The input method runs ahead of the other programs on the machine, as it does on a desktop where
+# the person typing is what the processor serves: SDL waits 300 ms for its answer to each key and
+# then lets the key through as well, so an input method starved by the tests and builds running
+# beside it would see letters typed twice. (Without root, nice says so in ime.log and starts the
+# input method at the usual priority.)
 ime_start() {
   local config=$HOME/.config
   case $IM in
@@ -77,7 +82,7 @@ ime_start() {
       printf '[desktop/ibus/general]\npreload-engines=[%s]\nengines-order=[%s]\n' "'libpinyin'" "'libpinyin'" \
         >"$work/dconf/ibus"
       dconf compile "$config/dconf/user" "$work/dconf" || return 1
-      setsid ibus-daemon --panel=/usr/libexec/ibus-ui-gtk3 --emoji-extension=disable >"$work/ime.log" 2>&1 &
+      setsid nice -n -10 ibus-daemon --panel=/usr/libexec/ibus-ui-gtk3 --emoji-extension=disable >"$work/ime.log" 2>&1 &
       export XMODIFIERS=@im=ibus
       ;;
     fcitx5)
@@ -87,7 +92,7 @@ ime_start() {
       # On in every program from the start, as a user who chose it would have it.
       printf '[Behavior]\nActiveByDefault=True\nShareInputState=All\n' >"$config/fcitx5/config"
       # Only the parts the test needs: its D-Bus front end, the X connection, the panel, pinyin.
-      setsid fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,classicui,pinyin,punctuation,pinyinhelper,keyboard ${IME_VERBOSE:-} \
+      setsid nice -n -10 fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,classicui,pinyin,punctuation,pinyinhelper,keyboard ${IME_VERBOSE:-} \
         >"$work/ime.log" 2>&1 &
       export XMODIFIERS=@im=fcitx
       ;;
@@ -193,7 +198,7 @@ holds() {
   qm_marker
   qm_offer clipboard "$QM_MARKER"
   keys ctrl+a ctrl+c
-  qm_wait clipboard_is "$3"
+  qm_wait clipboard_is "$3" || { echo "  the box holds $(timeout 5 xclip -o -selection clipboard 2>/dev/null)"; return 1; }
 }
 # empty_box X Y: clicks the box and empties it.
 empty_box() { click_at "$1" "$2"; keys ctrl+a BackSpace; }
@@ -288,11 +293,12 @@ box_becomes() { qm_wait "$1" || { echo "  the box holds $BOX_TEXT"; return 1; };
 # candidates shown and the box unchanged for half a second (but for the caret's blink).
 settled() {
   local changed
-  candidates_gone || return 1
+  candidates_gone || { echo "cand $(date +%T.%N) $(candidate_window)" >>$work/settle.log; return 1; }
   box_shot "$work/settle-a.png" || return 1
   sleep 0.5
   box_shot "$work/settle-b.png" || return 1
   changed=$(compare -metric AE "$work/settle-a.png" "$work/settle-b.png" null: 2>&1)
+  echo "changed $(date +%T.%N) $changed" >>$work/settle.log
   [ "${changed%%.*}" -le $((24 * S)) ]
 }
 ends_well() { settled && name_box_text && [[ $BOX_TEXT == 你好*ma && $BOX_TEXT != *2* ]]; }
