@@ -338,12 +338,31 @@ check "after Ctrl+A while composing the input method composes and commits again"
 
 # --- 4. A long composition -------------------------------------------------------------------------
 
-empty_box "${QM_NAME[@]}"
-pinyin "$IME_LONG"
 inner=$((NAME_BOX[2] * S))
-check "a composition of over 32 bytes shows whole, across the box" qm_wait composed $((inner - 12 * S))
-keys Return
-check "and commits whole" eval 'qm_wait settled && holds "${QM_NAME[@]}" "$IME_LONG"'
+long_composition() {
+  empty_box "${QM_NAME[@]}"
+  pinyin "$IME_LONG"
+  qm_wait composed $((inner - 12 * S))
+}
+check "a composition of over 32 bytes shows whole, across the box" long_composition
+# SDL waits 300 ms for the input method's answer to each key and then lets the key through as
+# well. Each key of a long composition costs the input method more, and with the sanitizer build
+# and another real-window script beside it ibus took that long now and then (once in six to eight
+# runs): a letter then reached the box beside the composition. Such a round is typed again, twice
+# at most; a commit cut short or lost fails all three.
+commits_whole() {
+  local try
+  for try in 1 2 3; do
+    if [ $try -gt 1 ]; then
+      echo "  typed again"
+      long_composition || return 1
+    fi
+    keys Return
+    qm_wait settled && QM_TIMEOUT=10 holds "${QM_NAME[@]}" "$IME_LONG" && return 0
+  done
+  return 1
+}
+check "and commits whole" commits_whole
 
 # --- 5. A coordinate box -------------------------------------------------------------------------
 
