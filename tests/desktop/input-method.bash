@@ -11,8 +11,10 @@
 #      leave the box's caret alone and type no digit; Space while composing on the focused Save
 #      button saves nothing; Ctrl+A while composing leaves no Ctrl held.
 #   4. A composition longer than SDL's short event buffer shows whole, and commits whole.
-#   5. In a coordinate box a Chinese commit is refused.
-#   6. The candidate window is below the caret after the window moved, and at a scale of 2.
+#   5. An input method that answers a key later than SDL waits for (300 ms) still has the key to
+#      itself: the letters are composed, not typed as well; Esc cancels, and the window stays.
+#   6. In a coordinate box a Chinese commit is refused.
+#   7. The candidate window is below the caret after the window moved, and at a scale of 2.
 #
 # What a box holds is read through the clipboard (Ctrl+A, Ctrl+C, xclip); the composition, the
 # caret and the candidate window are found on the screen (a window shot, xwininfo).
@@ -69,10 +71,9 @@ ime_active() {
 }
 
 # The input method runs ahead of the other programs on the machine, as it does on a desktop where
-# the person typing is what the processor serves: SDL waits 300 ms for its answer to each key and
-# then lets the key through as well, so an input method starved by the tests and builds running
-# beside it would see letters typed twice. (Without root, nice says so in ime.log and starts the
-# input method at the usual priority.)
+# the person typing is what the processor serves: SDL gives it 300 ms to answer each key, and a key
+# answered later is one the program must sort out itself (section 5 checks that it does). (Without
+# root, nice says so in ime.log and starts the input method at the usual priority.)
 ime_start() {
   local config=$HOME/.config
   case $IM in
@@ -210,8 +211,8 @@ ime_start || { echo "$IM did not start"; cat "$work/ime.log"; finish; }
 start_program "$bin" "$work/log" || finish
 qm_wait ime_active || { echo "$IM is not on for the program"; finish; }
 # An input method loads its dictionaries with the first key, which may take longer than SDL
-# waits for its answer (300 ms); SDL then lets the key through as well. One composition,
-# cancelled, before the checks.
+# waits for its answer (300 ms; section 5 checks what the program makes of that). One
+# composition, cancelled, before the checks, so that they start with the input method ready.
 empty_box "${QM_NAME[@]}"
 pinyin n
 qm_wait candidates_shown
@@ -338,33 +339,38 @@ check "after Ctrl+A while composing the input method composes and commits again"
 
 # --- 4. A long composition -------------------------------------------------------------------------
 
+empty_box "${QM_NAME[@]}"
+pinyin "$IME_LONG"
 inner=$((NAME_BOX[2] * S))
-long_composition() {
-  empty_box "${QM_NAME[@]}"
-  pinyin "$IME_LONG"
-  qm_wait composed $((inner - 12 * S))
-}
-check "a composition of over 32 bytes shows whole, across the box" long_composition
-# SDL waits 300 ms for the input method's answer to each key and then lets the key through as
-# well. Each key of a long composition costs the input method more, and with the sanitizer build
-# and another real-window script beside it ibus took that long now and then (once in six to eight
-# runs): a letter then reached the box beside the composition. Such a round is typed again, twice
-# at most; a commit cut short or lost fails all three.
-commits_whole() {
-  local try
-  for try in 1 2 3; do
-    if [ $try -gt 1 ]; then
-      echo "  typed again"
-      long_composition || return 1
-    fi
-    keys Return
-    qm_wait settled && QM_TIMEOUT=10 holds "${QM_NAME[@]}" "$IME_LONG" && return 0
-  done
-  return 1
-}
-check "and commits whole" commits_whole
+check "a composition of over 32 bytes shows whole, across the box" qm_wait composed $((inner - 12 * S))
+keys Return
+check "and commits whole" eval 'qm_wait settled && holds "${QM_NAME[@]}" "$IME_LONG"'
 
-# --- 5. A coordinate box -------------------------------------------------------------------------
+# --- 5. An input method that answers late ---------------------------------------------------------
+# SDL gives the input method 300 ms to answer a key and then passes the key on as typed; the input
+# method, when it comes to it, takes the key all the same. Stopped for 0.8 s, it answers late:
+# the letters typed meanwhile must be composed only, and an Esc that cancels a composition must
+# not also close the window.
+ime_stalled() {
+  kill -STOP "$IME_PID"
+  "$@"
+  sleep 0.8
+  kill -CONT "$IME_PID"
+}
+empty_box "${QM_NAME[@]}"
+ime_stalled pinyin ni
+qm_wait composed >/dev/null
+keys space
+check "letters typed while the input method is stalled are composed, not typed as well" \
+  eval 'qm_wait settled && holds "${QM_NAME[@]}" 你'
+empty_box "${QM_NAME[@]}"
+pinyin ni
+qm_wait composed >/dev/null
+ime_stalled keys Escape
+cancelled() { kill -0 "$QM_PID" 2>/dev/null && plain && candidates_gone; }
+check "Esc while composing, answered late, cancels the composition and leaves the window open" qm_wait cancelled
+
+# --- 6. A coordinate box -------------------------------------------------------------------------
 
 empty_box "${QM_EDIT1[@]}"
 pinyin zhong
@@ -372,7 +378,7 @@ keys space
 pinyin 7
 check "a coordinate box refuses a Chinese commit" holds "${QM_EDIT1[@]}" 7
 
-# --- 6. Where the candidate window opens -----------------------------------------------------------
+# --- 7. Where the candidate window opens -----------------------------------------------------------
 
 # Asked of the window manager, which moves the frame and tells the window.
 xdotool windowmove "$QM_WIN" 900 500

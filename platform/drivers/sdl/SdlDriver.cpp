@@ -47,6 +47,9 @@ void KeepOffAbsentSessionBus() {
 }  // namespace
 
 SdlDriver::~SdlDriver() {
+  for (const HeldEvent& h : held_) {
+    if (h.event.type == SDL_TEXTEDITING_EXT) SDL_free(h.event.editExt.text);
+  }
   windows_.clear();
   for (auto& [shape, cursor] : cursors_) SDL_FreeCursor(cursor);
   // Our own X connection goes first: SDL puts Xlib's default error handler back as it quits.

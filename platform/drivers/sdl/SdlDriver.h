@@ -107,6 +107,11 @@ class SdlDriver : public Driver {
   void FitScale(SdlTopLevel& window, const TopLevelInfo& info);
   void TranslateGrabbedPointer(std::vector<InputEvent>& out);
   void ReleaseKeysKeptByInputMethod(std::vector<InputEvent>& out);
+  // SDL's events, without the keys an input method answered too late for SDL (SdlInput.cpp).
+  void TakeSdlEvents(std::vector<InputEvent>& out);
+  void Take(const SDL_Event& event, bool late, std::vector<InputEvent>& out);
+  void DropKey(const SDL_Keysym& key);
+  void HandOnHeld(std::vector<InputEvent>& out);
   // The clipboard and the primary selection take one path.
   enum class Selection { Clipboard, Primary };
   std::string TakeText(Selection which);
@@ -130,6 +135,17 @@ class SdlDriver : public Driver {
   SDL_Keycode keyDownChord_ = 0;  // that key, when Ctrl or Alt was held with it
   bool composing_ = false;    // the input method shows a composition
   static constexpr int kComposingPollMs = 40;
+  // SDL gives the input method 300 ms to answer a key; a pump that took this long gave up on one.
+  static constexpr uint64_t kInputMethodWaitMs = 280;
+  static constexpr uint64_t kLateLetterHoldMs = 1500;
+  struct HeldEvent {
+    SDL_Event event;
+    bool late;  // reported by a pump that outlasted the input method's time
+  };
+  std::vector<HeldEvent> held_;  // a late letter and what came after it, in order
+  uint64_t heldUntil_ = 0;
+  SDL_Keycode droppedText_ = 0;  // the key just dropped: its own text, next, goes too
+  std::vector<SDL_Scancode> droppedKeys_;  // keys dropped while down: their releases go too
   std::vector<InputEvent> pending_;  // events the driver raises itself, handed out with the next pump
   AccessBridge access_;  // last declared: it goes first, while the desktop is still there
 };

@@ -65,7 +65,7 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
     for (const auto& w : windows_) w->TakeLateExtents();
     TranslateGrabbedPointer(out);
     // Only polling: SDL's own wait would send the wake-up message X11Desktop.h tells about.
-    while (SDL_PollEvent(&event)) Translate(event, out);
+    TakeSdlEvents(out);
     ReleaseKeysKeptByInputMethod(out);
     access_.Serve();
     access_.TakeRequests(out);
@@ -88,6 +88,7 @@ void SdlDriver::PumpInputUnguarded(std::vector<InputEvent>& out, int waitMs) {
       if (w->ShowPending()) until(w->ShowDeadline());
     }
     if (lostFrames_) until(retryFramesAt_);
+    if (!held_.empty()) until(heldUntil_);
     // What an input method sends on its own (a candidate chosen with the mouse commits) comes
     // over D-Bus, on a connection SDL keeps to itself and reads only when pumped; while a
     // composition is open, SDL is pumped often enough that the commit shows without delay.
@@ -128,8 +129,7 @@ void SdlDriver::ReleaseKeysKeptByInputMethod(std::vector<InputEvent>& out) {
   if (!held() || !x11_.KnowsSdlDisplay()) return;
   const X11Desktop::ModifierKeys keyboard = x11_.ModifierKeysDown();
   // A release the server sent before its answer is real: SDL reports it now.
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) Translate(event, out);
+  TakeSdlEvents(out);
   for (const Kind& kind : kKinds) {
     if (!(held() & kind.mod) || keyboard.*kind.down) continue;
     SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & ~kind.mod));
@@ -137,6 +137,97 @@ void SdlDriver::ReleaseKeysKeptByInputMethod(std::vector<InputEvent>& out) {
     up.vk = kind.vk;
     out.push_back(up);
   }
+}
+
+// SDL asks the input method about each key and waits at most 300 ms for its answer; a key not
+// answered by then is passed on as typed, although the input method goes on to take it (on a busy
+// machine, or with the first key after it started, when it loads its dictionaries). An Esc that
+// cancels a composition would then close the window as well, and a letter would be typed and
+// composed both. A pump that took that long marks the keys it reports:
+//   - while a composition is shown, the input method takes every key: they are dropped, with the
+//     text they typed and their release;
+//   - a letter outside a composition is held, and everything after it behind it, until the input
+//     method shows a composition (it took the letter: dropped) or kLateLetterHoldMs pass (it did
+//     not, or it is stuck: handed on as typed).
+void SdlDriver::TakeSdlEvents(std::vector<InputEvent>& out) {
+  SDL_Event event;
+  bool late = false;
+  for (;;) {
+    const uint64_t start = NowMs();
+    if (!SDL_PollEvent(&event)) break;
+    late = late || NowMs() - start >= kInputMethodWaitMs;
+    Take(event, late, out);
+  }
+  if (!held_.empty() && NowMs() >= heldUntil_) HandOnHeld(out);
+}
+
+void SdlDriver::Take(const SDL_Event& event, bool late, std::vector<InputEvent>& out) {
+  const bool shownComposition =
+      (event.type == SDL_TEXTEDITING && event.edit.text[0] != '\0') ||
+      (event.type == SDL_TEXTEDITING_EXT && event.editExt.text && event.editExt.text[0] != '\0');
+  if (!held_.empty()) {
+    if (!shownComposition) {
+      held_.push_back(HeldEvent{event, late});
+      return;
+    }
+    // The input method took the held letter and composes: it took the late keys after it as
+    // well. What else came with them goes on, in order.
+    std::vector<HeldEvent> held;
+    held.swap(held_);
+    for (const HeldEvent& h : held) {
+      if (h.event.type == SDL_KEYDOWN && h.late) {
+        DropKey(h.event.key.keysym);
+      } else {
+        Take(h.event, false, out);
+      }
+    }
+  }
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      if (late && composing_) {
+        DropKey(event.key.keysym);
+        return;
+      }
+      if (late && event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z &&
+          !KeyHasChordModifier(event.key.keysym, false)) {
+        held_.push_back(HeldEvent{event, true});
+        heldUntil_ = NowMs() + kLateLetterHoldMs;
+        return;
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (droppedText_ && IsKeysOwnText(event.text.text, droppedText_)) {
+        droppedText_ = 0;
+        return;
+      }
+      break;
+    case SDL_KEYUP: {
+      auto it = std::find(droppedKeys_.begin(), droppedKeys_.end(), event.key.keysym.scancode);
+      if (it != droppedKeys_.end()) {
+        droppedKeys_.erase(it);
+        return;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  droppedText_ = 0;
+  Translate(event, out);
+}
+
+// A key the input method took: its text (the event right after it) and its release go too.
+void SdlDriver::DropKey(const SDL_Keysym& key) {
+  droppedText_ = key.sym;
+  if (std::find(droppedKeys_.begin(), droppedKeys_.end(), key.scancode) == droppedKeys_.end()) {
+    droppedKeys_.push_back(key.scancode);
+  }
+}
+
+void SdlDriver::HandOnHeld(std::vector<InputEvent>& out) {
+  std::vector<HeldEvent> held;
+  held.swap(held_);
+  for (const HeldEvent& h : held) Take(h.event, false, out);
 }
 
 // The pointer while a popup menu holds it: wherever it is, in the layer's screen coordinates.
