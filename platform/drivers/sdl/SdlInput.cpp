@@ -37,6 +37,10 @@ bool IsKeysOwnText(const char* utf8, SDL_Keycode key) {
   return static_cast<SDL_Keycode>(text[0]) == key || (text[0] >= U' ' && text[0] < 0x7F);
 }
 
+bool IsModifierKey(SDL_Scancode code) {
+  return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE;
+}
+
 }  // namespace
 
 void SdlDriver::PumpInput(std::vector<InputEvent>& out, int waitMs) {
@@ -144,8 +148,8 @@ void SdlDriver::ReleaseKeysKeptByInputMethod(std::vector<InputEvent>& out) {
 // machine, or with the first key after it started, when it loads its dictionaries). An Esc that
 // cancels a composition would then close the window as well, and a letter would be typed and
 // composed both. A pump that took that long marks the keys it reports:
-//   - while a composition is shown, the input method takes every key: they are dropped, with the
-//     text they typed and their release;
+//   - while a composition is shown, the input method takes every key but the modifiers: they are
+//     dropped, with the text they typed and their release;
 //   - a letter outside a composition is held, and everything after it behind it, until the input
 //     method shows a composition (it took the letter: dropped) or kLateLetterHoldMs pass (it did
 //     not, or it is stuck: handed on as typed).
@@ -184,7 +188,8 @@ void SdlDriver::Take(const SDL_Event& event, bool late, std::vector<InputEvent>&
   }
   switch (event.type) {
     case SDL_KEYDOWN:
-      if (late && composing_) {
+      // (Modifier keys are let through by input methods as a rule: they stay the layer's.)
+      if (late && composing_ && !IsModifierKey(event.key.keysym.scancode)) {
         DropKey(event.key.keysym);
         return;
       }
@@ -193,6 +198,11 @@ void SdlDriver::Take(const SDL_Event& event, bool late, std::vector<InputEvent>&
         held_.push_back(HeldEvent{event, true});
         heldUntil_ = NowMs() + kLateLetterHoldMs;
         return;
+      }
+      // A new press of a dropped key: its release, wherever it went, is behind it.
+      if (!event.key.repeat) {
+        droppedKeys_.erase(std::remove(droppedKeys_.begin(), droppedKeys_.end(), event.key.keysym.scancode),
+                           droppedKeys_.end());
       }
       break;
     case SDL_TEXTINPUT:
