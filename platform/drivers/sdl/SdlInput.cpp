@@ -179,7 +179,7 @@ void SdlDriver::Take(const SDL_Event& event, bool late, std::vector<InputEvent>&
     std::vector<HeldEvent> held;
     held.swap(held_);
     for (const HeldEvent& h : held) {
-      if (h.event.type == SDL_KEYDOWN && h.late) {
+      if (h.event.type == SDL_KEYDOWN && h.late && !IsModifierKey(h.event.key.keysym.scancode)) {
         DropKey(h.event.key.keysym);
       } else {
         Take(h.event, false, out);
