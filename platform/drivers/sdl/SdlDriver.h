@@ -137,7 +137,7 @@ class SdlDriver : public Driver {
   static constexpr int kComposingPollMs = 40;
   // SDL gives the input method 300 ms to answer a key; a pump that took this long gave up on one.
   static constexpr uint64_t kInputMethodWaitMs = 280;
-  static constexpr uint64_t kLateLetterHoldMs = 1500;
+  static constexpr uint64_t kLateLetterHoldMs = 3000;
   struct HeldEvent {
     SDL_Event event;
     bool late;  // reported by a pump that outlasted the input method's time
