@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "app/Shell.h"
 #include "kernel/DriveMapping.h"
@@ -133,4 +134,16 @@ std::string QuillmarkFixture::DesktopPath(const std::string& utf8Name) const {
 std::vector<uint8_t> QuillmarkFixture::ReadHostFile(const std::string& path) const {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadFileBytes(const std::string& hostPath) {
+  // As one block: a character at a time is slow under the sanitizers.
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::string& hostPath, const std::string& bytes) {
+  std::ofstream(hostPath, std::ios::binary) << bytes;
 }

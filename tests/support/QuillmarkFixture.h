@@ -52,3 +52,7 @@ class QuillmarkFixture : public ::testing::Test {
   std::unique_ptr<quill::ProgramHarness> harness_;
   Shell* shell_ = nullptr;  // the shell the program's entry made, while it runs
 };
+
+// A host file's bytes (empty when it is missing), and a host file written with exactly these.
+std::string ReadFileBytes(const std::string& hostPath);
+void WriteFileBytes(const std::string& hostPath, const std::string& bytes);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "kernel/DriveMapping.h"
 #include "ui/ControlNames.h"
@@ -95,11 +93,3 @@ std::vector<std::string> ReliabilityFixture::FreshTreeWith(std::vector<std::stri
   return tree;
 }
 
-std::string ReadFileBytes(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& hostPath, const std::string& bytes) {
-  std::ofstream(hostPath, std::ios::binary) << bytes;
-}

@@ -44,5 +44,3 @@ class ReliabilityFixture : public QuillmarkFixture {
   quill::LiveObjects baseline_;
 };
 
-std::string ReadFileBytes(const std::string& hostPath);
-void WriteFileBytes(const std::string& hostPath, const std::string& bytes);

@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "support/QuillmarkFixture.h"
@@ -29,13 +27,6 @@ constexpr COLORREF kRecordColour = RGB(0x12, 0x34, 0x56);
 class PixelRecordTest : public QuillmarkFixture {
  protected:
   std::string RecordPath() const { return drive_ + "/Users/Administrator/AppData/Local/Quillmark/background.pixels"; }
-
-  static std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    return bytes.str();
-  }
 
   // How many pixels of the picture's area (the labels' rectangles left out) differ from what the
   // PNG decodes to; and how many show the altered records' colour.
@@ -94,7 +85,7 @@ class PixelRecordTest : public QuillmarkFixture {
   std::string GoodRecord() {
     StartProgram();
     EXPECT_EQ(Compare().differences, 0);
-    return ReadAll(RecordPath());
+    return ReadFileBytes(RecordPath());
   }
 };
 
@@ -107,14 +98,14 @@ TEST_F(PixelRecordTest, TheFirstStartWritesTheRecordAndALaterStartShowsWhatItHol
   // the same bytes.
   ASSERT_TRUE(fs::remove(RecordPath()));
   StartProgram();
-  EXPECT_TRUE(ReadAll(RecordPath()) == good) << "the record was not written afresh";
+  EXPECT_TRUE(ReadFileBytes(RecordPath()) == good) << "the record was not written afresh";
 
   const std::string altered = Altered(good);
-  std::ofstream(RecordPath(), std::ios::binary) << altered;
+  WriteFileBytes(RecordPath(), altered);
   StartProgram();
   const Shown shown = Compare();
   EXPECT_EQ(shown.recordColour, 328 * 582 - 96 * 48) << "the record was not used";
-  EXPECT_TRUE(ReadAll(RecordPath()) == altered) << "a sound record is not written again";
+  EXPECT_TRUE(ReadFileBytes(RecordPath()) == altered) << "a sound record is not written again";
 }
 
 // Every record that does not check out is ignored: the picture is decoded as if there were none,
@@ -133,29 +124,29 @@ TEST_F(PixelRecordTest, ARecordThatDoesNotCheckOutIsIgnoredAndWrittenAfresh) {
     const char* what;
     std::function<void(const std::string& path)> plant;
   } cases[] = {
-      {"another magic", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(0); }},
-      {"another version", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(4); }},
-      {"another width", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(8); }},
-      {"another PNG size", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(16); }},
-      {"another PNG hash", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(31); }},
-      {"another colour", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(32); }},
-      {"a stray byte after the colour", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(37); }},
-      {"another checksum", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(40); }},
-      {"one pixel byte flipped", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << flip(altered.size() / 2); }},
-      {"truncated", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << altered.substr(0, altered.size() - 1); }},
-      {"one byte longer", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << altered + "x"; }},
-      {"the header alone", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << altered.substr(0, 48); }},
-      {"empty", [&](const std::string& p) { std::ofstream(p, std::ios::binary); }},
+      {"another magic", [&](const std::string& p) { WriteFileBytes(p, flip(0)); }},
+      {"another version", [&](const std::string& p) { WriteFileBytes(p, flip(4)); }},
+      {"another width", [&](const std::string& p) { WriteFileBytes(p, flip(8)); }},
+      {"another PNG size", [&](const std::string& p) { WriteFileBytes(p, flip(16)); }},
+      {"another PNG hash", [&](const std::string& p) { WriteFileBytes(p, flip(31)); }},
+      {"another colour", [&](const std::string& p) { WriteFileBytes(p, flip(32)); }},
+      {"a stray byte after the colour", [&](const std::string& p) { WriteFileBytes(p, flip(37)); }},
+      {"another checksum", [&](const std::string& p) { WriteFileBytes(p, flip(40)); }},
+      {"one pixel byte flipped", [&](const std::string& p) { WriteFileBytes(p, flip(altered.size() / 2)); }},
+      {"truncated", [&](const std::string& p) { WriteFileBytes(p, altered.substr(0, altered.size() - 1)); }},
+      {"one byte longer", [&](const std::string& p) { WriteFileBytes(p, altered + "x"); }},
+      {"the header alone", [&](const std::string& p) { WriteFileBytes(p, altered.substr(0, 48)); }},
+      {"empty", [&](const std::string& p) { WriteFileBytes(p, ""); }},
       {"huge (8 GiB, sparse)",
        [&](const std::string& p) {
-         std::ofstream(p, std::ios::binary) << altered;
+         WriteFileBytes(p, altered);
          ASSERT_EQ(::truncate(p.c_str(), 8ll << 30), 0);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartOverPlanted(c.plant);
-    EXPECT_TRUE(ReadAll(RecordPath()) == good) << "the record was not written afresh";
+    EXPECT_TRUE(ReadFileBytes(RecordPath()) == good) << "the record was not written afresh";
   }
 }
 
@@ -176,7 +167,7 @@ TEST_F(PixelRecordTest, WhatIsNotAFileAtTheRecordsNameIsLeftAloneAndThePictureDe
       {"a link to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
        [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
       {"a link to a sound record", [&](const std::string& p) {
-         std::ofstream(drive_ + "/elsewhere", std::ios::binary) << Altered(good);
+         WriteFileBytes(drive_ + "/elsewhere", Altered(good));
          fs::create_symlink(drive_ + "/elsewhere", p);
        },
        [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
